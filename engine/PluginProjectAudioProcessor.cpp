@@ -1,0 +1,427 @@
+#include "PluginProjectAudioProcessor.h"
+
+#include "Platform.h"
+#include "dsp/SoftClip.h"
+
+#include <cmath>
+
+namespace
+{
+const juce::String productName { "Glockwave" };
+const juce::String makerName { "Orbenfield" };
+
+constexpr int modelChunk = 64;
+constexpr int updateMessageIntervalMs = 10;
+
+juce::String makeDataFolder()
+{
+    const auto sep = juce::File::getSeparatorString();
+    return platform::userApplicationDataFolder() + sep + makerName + sep + productName + sep;
+}
+
+bool isStepped (const ParameterEntry& row)
+{
+    return row.id.startsWithIgnoreCase ("cmb") || row.id.startsWithIgnoreCase ("btn") || row.max > 1.0f;
+}
+} // namespace
+
+PluginProjectAudioProcessor::PluginProjectAudioProcessor()
+    : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+{
+    dataFolder = makeDataFolder();
+
+    for (size_t i = 0; i < parameterTable.size(); ++i)
+    {
+        const auto& row = parameterTable[i];
+        const bool stepped = isStepped (row);
+        const auto range = stepped ? juce::NormalisableRange<float> (0.0f, row.max, 1.0f, 1.0f)
+                                   : juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, 1.0f);
+        const auto attributes = juce::AudioProcessorValueTreeStateParameterAttributes()
+                                    .withDiscrete (stepped)
+                                    .withMeta (true)
+                                    .withAutomatable (true)
+                                    .withInverted (false);
+
+        auto parameter = std::make_unique<juce::AudioProcessorValueTreeState::Parameter> (
+            juce::ParameterID { row.id, 0 }, row.name, range, row.value, attributes);
+        parameter->addListener (this);
+        parameters[i] = parameter.get();
+        addParameter (parameter.release());
+    }
+
+    createDsp (44100.0f);
+    startTimer (updateMessageIntervalMs);
+}
+
+PluginProjectAudioProcessor::~PluginProjectAudioProcessor()
+{
+    stopTimer();
+
+    for (auto* p : parameters)
+        p->removeListener (this);
+}
+
+const juce::String PluginProjectAudioProcessor::getName() const { return productName; }
+
+// The model and the stages are made once and re-initialised in place afterwards, so a
+// parameter change arriving from another thread during a rebuild never meets freed
+// memory; prepareToPlay re-sends every value once the rebuild is done.
+void PluginProjectAudioProcessor::createDsp (float rate)
+{
+    if (modelHandle == nullptr)
+    {
+        tremolo = std::make_unique<Tremolo>();
+        ambienceReverb = std::make_unique<AmbienceReverb>();
+        ambienceReverb->reserve (48000.0f, 1.0f);
+        outputGainMeter = std::make_unique<OutputGainMeter>();
+        declickFader = std::make_unique<DeclickFader>();
+    }
+
+    if (modelHandle == nullptr)
+    {
+        VibraphoneModelHandle* handle = nullptr;
+        createVibraphoneModel (&handle, rate, concertPitch.load());
+        modelHandle.reset (handle);
+    }
+    else
+    {
+        modelHandle->model->init (rate, concertPitch.load());
+    }
+
+    tremolo->prepare (rate);
+
+    ambienceReverb->prepare (rate);
+    ambienceReverb->dampingCoefA = ambienceReverb->dampingCoefB = 0.985f;
+    ambienceReverb->dampingInputA = ambienceReverb->dampingInputB = 1.0f - 0.985f;
+    ambienceReverb->feedback = 0.0085f;
+    ambienceReverb->wet.store (1.0f);
+    ambienceReverb->setSize (0.6f);
+
+    outputGainMeter->prepare (rate);
+    declickFader->prepare (rate);
+}
+
+void PluginProjectAudioProcessor::prepareToPlay (double sampleRate, int)
+{
+    const bool is48k = sampleRate == 48000.0 || sampleRate == 96000.0 || sampleRate == 192000.0 || sampleRate == 384000.0;
+    const float newBaseRate = is48k ? 48000.0f : 44100.0f;
+
+    holdFactor = (int) ((float) sampleRate / newBaseRate) - 1;
+    holdCounter = 0;
+    heldLeft = heldRight = 0.0f;
+
+    if (newBaseRate != baseRate)
+    {
+        baseRate = newBaseRate;
+        createDsp (newBaseRate);
+    }
+
+    for (auto* p : parameters)
+    {
+        const float value = p->getValue();
+        p->setValue (value);
+        p->sendValueChangedMessageToListeners (value);
+    }
+}
+
+void PluginProjectAudioProcessor::releaseResources()
+{
+    if (auto* model = getModel())
+        model->allNotesOff();
+}
+
+bool PluginProjectAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return layouts.getMainInputChannelSet().isDisabled() && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
+
+void PluginProjectAudioProcessor::applyPendingChanges()
+{
+    auto& model = *modelHandle->model;
+
+    pendingChanges.applyAll ([&] (PendingChanges::Item item, float value) {
+        switch (item)
+        {
+            case PendingChanges::sustainPedal: model.setSustainPedal (value > 0.0f); break;
+            case PendingChanges::concertPitch: model.setConcertPitch (value); break;
+            case PendingChanges::micStereoSpread: model.setMicStereoSpread (value); break;
+            case PendingChanges::harmonic4: model.setHarmonic4 (value); break;
+            case PendingChanges::harmonic9: model.setHarmonic9 (value); break;
+            case PendingChanges::ambienceSize: ambienceReverb->setSize (value); break;
+            case PendingChanges::numItems: break;
+        }
+    });
+}
+
+void PluginProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    if (modelHandle == nullptr)
+        return;
+
+    buffer.clear();
+    applyPendingChanges();
+
+    // Screen-keyboard notes count as events at sample position 0, after the block's own.
+    bool keyboardNotesHandled = false;
+
+    for (const auto event : midi)
+    {
+        if (! keyboardNotesHandled && event.samplePosition > 0)
+        {
+            handleKeyboardNotes();
+            keyboardNotesHandled = true;
+        }
+
+        handleMidiEvent (event.data, event.numBytes);
+    }
+
+    if (! keyboardNotesHandled)
+        handleKeyboardNotes();
+
+    midi.clear();
+    renderOutput (buffer);
+}
+
+void PluginProjectAudioProcessor::handleKeyboardNotes()
+{
+    while (const auto event = keyboardMidi.pop())
+    {
+        const juce::uint8 bytes[] = { event->status, event->note, event->velocity };
+        handleMidiEvent (bytes, 3);
+    }
+}
+
+void PluginProjectAudioProcessor::handleMidiEvent (const juce::uint8* data, int numBytes)
+{
+    if (numBytes < 1)
+        return;
+
+    const int status = data[0];
+    const int channel = status >= 0xF0 ? 0 : (status & 0x0F) + 1;
+    const int channelFilter = midiChannel.load (std::memory_order_relaxed);
+
+    if (channelFilter >= 1 && channelFilter <= 16 && channel != channelFilter)
+        return;
+
+    auto& model = *modelHandle->model;
+    const int type = status & 0xF0;
+    const int data1 = numBytes > 1 ? data[1] : 0;
+    const int data2 = numBytes > 2 ? data[2] : 0;
+
+    if (type == 0x90 && data2 > 0)
+    {
+        if (data2 < velocityThreshold.load (std::memory_order_relaxed))
+            model.mutedStroke (data1);
+        else
+            model.noteOn (data1, data2);
+    }
+    else if (type == 0x80 || type == 0x90)
+    {
+        model.noteOff (data1, false);
+    }
+    else if (type == 0xB0)
+    {
+        const float v = (float) data2 / 127.0f;
+
+        if (data1 == 64)
+        {
+            sustainPedalDown.store (v >= 0.5f);
+            model.setSustainPedal (v >= 0.5f);
+        }
+        else
+        {
+            for (size_t i = 0; i < parameterTable.size(); ++i)
+            {
+                if (parameterTable[i].midiCC == data1)
+                {
+                    parameters[i]->setValue (v);
+                    parameters[i]->sendValueChangedMessageToListeners (v);
+                }
+            }
+
+            applyPendingChanges();
+        }
+    }
+    else if (type == 0xC0)
+    {
+        if (data1 < getNumPrograms())
+            setCurrentProgram (data1);
+    }
+}
+
+void PluginProjectAudioProcessor::renderOutput (juce::AudioBuffer<float>& buffer)
+{
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = buffer.getNumChannels();
+    float* outLeft = numChannels > 0 ? buffer.getWritePointer (0) : nullptr;
+    float* outRight = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
+
+    auto& model = *modelHandle->model;
+    const int period = std::max (holdFactor, 0) + 1;
+    const float width = stereoWidth.load (std::memory_order_relaxed);
+
+    float modelLeft[modelChunk], modelRight[modelChunk];
+    int s = 0;
+
+    while (s < numSamples)
+    {
+        // The model samples due in the rest of the block, up to one chunk.
+        const int firstDue = holdCounter == 0 ? 0 : period - holdCounter;
+        const int remaining = numSamples - s;
+        const int count = firstDue < remaining ? std::min (modelChunk, 1 + (remaining - firstDue - 1) / period) : 0;
+        const int end = count == modelChunk ? std::min (numSamples, s + firstDue + count * period) : numSamples;
+
+        model.renderBlock (modelLeft, modelRight, count);
+
+        for (int k = 0; s < end; ++s)
+        {
+            if (holdCounter == 0)
+            {
+                float left = modelLeft[k], right = modelRight[k];
+                ++k;
+
+                if (tremolo->on)
+                    tremolo->process (left, right);
+
+                ambienceReverb->processStereo (left, right);
+                heldLeft = softClip (left);
+                heldRight = softClip (right);
+            }
+
+            if (++holdCounter > holdFactor)
+                holdCounter = 0;
+
+            const float sum = (heldLeft + heldRight) * width;
+            const float difference = heldLeft - heldRight;
+            auto [l, r] = outputGainMeter->process (sum, difference);
+
+            const float gain = declickFader->process();
+            l *= gain;
+            r *= gain;
+
+            if (outLeft != nullptr)
+                outLeft[s] = l;
+            if (outRight != nullptr)
+                outRight[s] = r;
+        }
+    }
+}
+
+void PluginProjectAudioProcessor::setTremoloOn (void* t, float value)
+{
+    static_cast<Tremolo*> (t)->on = value > 0.0f;
+}
+
+void PluginProjectAudioProcessor::notifyParameterChanged (int index)
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        sendActionMessage ("UpdateParameter=" + juce::String (index));
+    else
+        pendingParameterMessages[(size_t) index].fetch_add (1, std::memory_order_relaxed);
+}
+
+void PluginProjectAudioProcessor::timerCallback()
+{
+    for (size_t i = 0; i < pendingParameterMessages.size(); ++i)
+        for (int n = pendingParameterMessages[i].exchange (0, std::memory_order_relaxed); n > 0; --n)
+            sendActionMessage ("UpdateParameter=" + juce::String ((int) i));
+}
+
+void PluginProjectAudioProcessor::parameterValueChanged (int index, float x)
+{
+    if (modelHandle == nullptr || index < 0 || index >= numParameters)
+        return;
+
+    notifyParameterChanged (index);
+
+    // Hosts and files can hand over values outside 0..1; the formulas hold only inside.
+    if (std::isnan (x))
+        return;
+
+    x = juce::jlimit (0.0f, 1.0f, x);
+
+    auto& model = *modelHandle->model;
+    const auto& id = parameterTable[(size_t) index].id;
+
+    if (id == "sld_Volume")
+        outputGainMeter->targetGain.store (x, std::memory_order_relaxed);
+    else if (id == "sld_MalletHardness")
+        model.setMalletHardness (x);
+    else if (id == "btn_DecayMode")
+        model.setDecayMode (x > 0.0f);
+    else if (id == "btn_TremoloSwitch")
+        declickFader->addJob ({ &PluginProjectAudioProcessor::setTremoloOn, tremolo.get(), x });
+    else if (id == "sld_TremoloSpeed")
+        tremolo->setRate (6.5f * x + 1.5f);
+    else if (id == "sld_DamperHardness")
+        model.setDamperHardness (x);
+    else if (id == "sld_ShortDecay")
+        model.setShortDecay (x);
+    else if (id == "sld_LongDecay")
+        model.setLongDecay (x);
+    else if (id == "sld_Harmonic2")
+        model.setHarmonic2 (x);
+    else if (id == "sld_Harmonic4")
+        pendingChanges.post (PendingChanges::harmonic4, x);
+    else if (id == "sld_Harmonic9")
+        pendingChanges.post (PendingChanges::harmonic9, x);
+    else if (id == "sld_HarmonicShift")
+        model.setHarmonicShift (x);
+    else if (id == "sld_MetallicHit")
+        model.setMetallicHit (x);
+    else if (id == "sld_MicStereoSpread")
+    {
+        pendingChanges.post (PendingChanges::micStereoSpread, x);
+        stereoWidth.store (0.5f - 0.3f * x, std::memory_order_relaxed);
+    }
+    else if (id == "sld_MuteBelowVelocity")
+        velocityThreshold.store ((juce::uint8) std::lround (63.0f * x), std::memory_order_relaxed);
+    else if (id == "sld_AmbienceLevel")
+    {
+        const float level = 0.6f * x + 0.7f;
+        ambienceReverb->wet.store (level * level, std::memory_order_relaxed);
+    }
+    else if (id == "sld_AmbienceSize")
+    {
+        const float size = (float) (std::pow (0.4 * (double) x, 5.0) + 0.05) + 0.5f;
+        pendingChanges.post (PendingChanges::ambienceSize, size);
+    }
+}
+
+void PluginProjectAudioProcessor::handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float velocity)
+{
+    keyboardMidi.push ({ (juce::uint8) (0x90 | ((channel - 1) & 0x0F)), (juce::uint8) note, (juce::uint8) (int) (velocity * 127.0f) });
+}
+
+void PluginProjectAudioProcessor::handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float)
+{
+    keyboardMidi.push ({ (juce::uint8) (0x80 | ((channel - 1) & 0x0F)), (juce::uint8) note, 0 });
+}
+
+juce::AudioProcessorEditor* PluginProjectAudioProcessor::createEditor()
+{
+    removeAllActionListeners();
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+// The program bank arrives with the programs file; until then the bank is empty.
+int PluginProjectAudioProcessor::getNumPrograms() { return wrapperType == wrapperType_VST3 ? 1 : 0; }
+
+int PluginProjectAudioProcessor::getCurrentProgram() { return 0; }
+
+void PluginProjectAudioProcessor::setCurrentProgram (int) {}
+
+const juce::String PluginProjectAudioProcessor::getProgramName (int) { return "PROGRAMS NOT LOADED!"; }
+
+void PluginProjectAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+void PluginProjectAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+
+void PluginProjectAudioProcessor::setStateInformation (const void*, int) {}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new PluginProjectAudioProcessor();
+}

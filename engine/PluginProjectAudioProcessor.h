@@ -1,0 +1,122 @@
+#pragma once
+
+#include "ParameterTable.h"
+#include "dsp/AmbienceReverb.h"
+#include "dsp/DeclickFader.h"
+#include "dsp/LockFreeQueue.h"
+#include "dsp/OutputGainMeter.h"
+#include "dsp/PendingChanges.h"
+#include "dsp/Tremolo.h"
+#include "dsp/VibraphoneModelHandle.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_audio_utils/juce_audio_utils.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+class PluginProjectAudioProcessor : public juce::AudioProcessor,
+                                    public juce::ActionBroadcaster,
+                                    public juce::AudioProcessorParameter::Listener,
+                                    public juce::MidiKeyboardState::Listener,
+                                    private juce::Timer
+{
+public:
+    PluginProjectAudioProcessor();
+    ~PluginProjectAudioProcessor() override;
+
+    const juce::String getName() const override;
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlock;
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override { return true; }
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    void parameterValueChanged (int parameterIndex, float newValue) override;
+    void parameterGestureChanged (int, bool) override {}
+
+    void handleNoteOn (juce::MidiKeyboardState* source, int midiChannel, int midiNoteNumber, float velocity) override;
+    void handleNoteOff (juce::MidiKeyboardState* source, int midiChannel, int midiNoteNumber, float velocity) override;
+
+    // Output rate and hold factor as chosen by the last prepareToPlay.
+    float getBaseRate() const { return baseRate; }
+    int getHoldFactor() const { return holdFactor; }
+
+    const juce::String& getDataFolder() const { return dataFolder; }
+    int getMidiChannel() const { return midiChannel.load(); }
+    float getConcertPitch() const { return concertPitch.load(); }
+    int getVelocityThreshold() const { return velocityThreshold.load(); }
+    float getStereoWidth() const { return stereoWidth.load(); }
+    bool isSustainPedalDown() const { return sustainPedalDown.load(); }
+    float getPublishedPeak() const { return outputGainMeter->publishedPeak.load (std::memory_order_relaxed); }
+
+    // The model and the stages, for the editor's display and for tests; they belong to the
+    // audio thread while blocks are processed.
+    VibraphoneModel* getModel() const { return modelHandle != nullptr ? modelHandle->model : nullptr; }
+    const Tremolo& getTremolo() const { return *tremolo; }
+    const AmbienceReverb& getAmbienceReverb() const { return *ambienceReverb; }
+    const OutputGainMeter& getOutputGainMeter() const { return *outputGainMeter; }
+    const DeclickFader& getDeclickFader() const { return *declickFader; }
+
+private:
+    // A screen-keyboard note on its way to the audio thread.
+    struct KeyboardEvent
+    {
+        juce::uint8 status = 0, note = 0, velocity = 0;
+    };
+
+    void createDsp (float rate);
+    void handleMidiEvent (const juce::uint8* data, int numBytes);
+    void handleKeyboardNotes();
+    void applyPendingChanges();
+    void renderOutput (juce::AudioBuffer<float>& buffer);
+    void notifyParameterChanged (int index);
+    void timerCallback() override;
+
+    static void setTremoloOn (void* tremolo, float value);
+
+    LockFreeQueue<KeyboardEvent, 1024> keyboardMidi;
+    std::atomic<bool> sustainPedalDown { false };
+    std::unique_ptr<VibraphoneModelHandle, VibraphoneModelHandleDeleter> modelHandle;
+    std::unique_ptr<Tremolo> tremolo;
+    std::unique_ptr<AmbienceReverb> ambienceReverb;
+    std::unique_ptr<OutputGainMeter> outputGainMeter;
+    std::unique_ptr<DeclickFader> declickFader;
+    float baseRate = 44100.0f;
+    int holdFactor = 0;
+    juce::String dataFolder;
+    std::atomic<int> midiChannel { 17 };
+    std::atomic<float> concertPitch { 440.0f };
+    std::atomic<juce::uint8> velocityThreshold { 0 };
+    std::atomic<float> stereoWidth { 0.35f };
+
+    // Hold state of the output loop: kept across blocks, so the model's rate doesn't
+    // depend on the block size.
+    int holdCounter = 0;
+    float heldLeft = 0.0f, heldRight = 0.0f;
+
+    // Multi-field changes posted from any thread, applied by the audio thread.
+    PendingChanges pendingChanges;
+
+    // "UpdateParameter=" messages owed from threads other than the message thread; the
+    // timer sends them, so the audio thread never builds a message.
+    std::array<std::atomic<int>, numParameters> pendingParameterMessages {};
+
+    std::array<juce::AudioProcessorParameter*, numParameters> parameters {};
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProjectAudioProcessor)
+};

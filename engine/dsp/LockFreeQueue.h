@@ -1,0 +1,85 @@
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <optional>
+
+// Bounded queue that any number of threads may push to and one thread pops from, with
+// no locks and no allocation (sequence-numbered slots). A full queue refuses the push.
+template <typename T, size_t Capacity>
+class LockFreeQueue
+{
+    static_assert (Capacity >= 2 && (Capacity & (Capacity - 1)) == 0, "Capacity must be a power of two");
+
+public:
+    LockFreeQueue()
+    {
+        for (size_t i = 0; i < Capacity; ++i)
+            slots[i].sequence.store (i, std::memory_order_relaxed);
+    }
+
+    bool push (const T& item)
+    {
+        size_t pos = tail.load (std::memory_order_relaxed);
+
+        for (;;)
+        {
+            auto& slot = slots[pos & (Capacity - 1)];
+            const size_t seq = slot.sequence.load (std::memory_order_acquire);
+            const auto diff = (std::ptrdiff_t) seq - (std::ptrdiff_t) pos;
+
+            if (diff == 0)
+            {
+                if (tail.compare_exchange_weak (pos, pos + 1, std::memory_order_relaxed))
+                {
+                    slot.item = item;
+                    slot.sequence.store (pos + 1, std::memory_order_release);
+                    return true;
+                }
+            }
+            else if (diff < 0)
+            {
+                return false;
+            }
+            else
+            {
+                pos = tail.load (std::memory_order_relaxed);
+            }
+        }
+    }
+
+    std::optional<T> pop()
+    {
+        auto& slot = slots[head & (Capacity - 1)];
+
+        if (slot.sequence.load (std::memory_order_acquire) != head + 1)
+            return std::nullopt;
+
+        T item = slot.item;
+        slot.sequence.store (head + Capacity, std::memory_order_release);
+        ++head;
+        return item;
+    }
+
+    // From the popping thread only.
+    bool empty() const { return slots[head & (Capacity - 1)].sequence.load (std::memory_order_acquire) != head + 1; }
+
+    void clear()
+    {
+        while (pop())
+        {
+        }
+    }
+
+private:
+    struct Slot
+    {
+        std::atomic<size_t> sequence { 0 };
+        T item {};
+    };
+
+    std::array<Slot, Capacity> slots;
+    alignas (64) std::atomic<size_t> tail { 0 };
+    alignas (64) size_t head = 0;
+};

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <atomic>
+#include <cmath>
+
+// Triangle amplitude modulation of the part of the signal below about 1 kHz.
+struct Tremolo
+{
+    struct Lfo
+    {
+        float inverseRate = 0.0f;
+        float phase = 0.0f;
+        std::atomic<float> increment { 0.0f };
+    };
+
+    struct OnePoleLowPass
+    {
+        float rate = 0.0f, y = 0.0f, b = 0.0f, a = 0.0f;
+
+        void prepare (float sampleRate)
+        {
+            rate = sampleRate;
+            y = 0.0f;
+            a = std::exp (-2.0f * 3.14159265358979f * 1000.0f / sampleRate);
+            b = 1.0f - a;
+        }
+    };
+
+    void prepare (float rate)
+    {
+        on = false;
+        lfo.inverseRate = 1.0f / rate;
+        lfo.phase = 0.0f;
+        lfo.increment.store (1.825f / rate, std::memory_order_relaxed);
+        lowPassLeft.prepare (rate);
+        lowPassRight.prepare (rate);
+    }
+
+    // Tremolo rate in Hz (1.5 to 8 from the speed parameter).
+    void setRate (float hz) { lfo.increment.store (hz * lfo.inverseRate, std::memory_order_relaxed); }
+
+    void process (float& left, float& right)
+    {
+        lfo.phase = lfo.phase + lfo.increment.load (std::memory_order_relaxed);
+        if (lfo.phase > 0.5f)
+            lfo.phase = lfo.phase - 1.0f;
+
+        const float depth = 2.0f * std::abs (lfo.phase);
+        lowPassLeft.y = lowPassLeft.a * lowPassLeft.y + lowPassLeft.b * left;
+        left = (left - lowPassLeft.y) + lowPassLeft.y * depth;
+        lowPassRight.y = lowPassRight.a * lowPassRight.y + lowPassRight.b * right;
+        right = (right - lowPassRight.y) + lowPassRight.y * depth;
+    }
+
+    bool on = false; // written only on the audio thread, by the de-click fader's job
+    Lfo lfo;
+    OnePoleLowPass lowPassLeft, lowPassRight;
+};

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, testing and running Glockwave need.
+set -euo pipefail
+
+packages=(
+    juce-modules-source juce-tools libasound2-dev libcurl4-gnutls-dev libfreetype-dev
+    libx11-dev libxext-dev libxrender-dev libxcomposite-dev libxcursor-dev libxinerama-dev
+    libxrandr-dev libgl-dev libgtk-3-dev libwebkit2gtk-4.0-dev libflac-dev libvorbis-dev
+    libogg-dev libpng-dev libjpeg-dev zlib1g-dev pkg-config cmake ninja-build g++
+    libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
+)
+
+if [ "${1:-}" = "--benchmarks" ]; then
+    packages+=(libstk-dev stk)
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get update
+apt-get install -y --no-install-recommends "${packages[@]}"
