@@ -4,9 +4,14 @@
 #include "dsp/SoftClip.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
+// Set while the message thread passes a controller's value on to the parameter's listeners;
+// the processor mapped it already.
+thread_local bool relayingControllerValue = false;
+
 const juce::String productName { "Glockwave" };
 const juce::String makerName { "Orbenfield" };
 
@@ -19,6 +24,17 @@ juce::String makeDataFolder()
     return platform::userApplicationDataFolder() + sep + makerName + sep + productName + sep;
 }
 
+// Text to integer as strtol reads it: blanks, a sign, digits up to the first other character.
+long integerOf (const juce::String& text)
+{
+    return std::strtol (text.toRawUTF8(), nullptr, 10);
+}
+
+float concertPitchOf (const juce::String& tuningStep)
+{
+    return juce::jlimit (430.0f, 450.0f, (float) integerOf (tuningStep) + 430.0f - 1.0f);
+}
+
 bool isStepped (const ParameterEntry& row)
 {
     return row.id.startsWithIgnoreCase ("cmb") || row.id.startsWithIgnoreCase ("btn") || row.max > 1.0f;
@@ -29,6 +45,19 @@ PluginProjectAudioProcessor::PluginProjectAudioProcessor()
     : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
 {
     dataFolder = makeDataFolder();
+
+    juce::PropertiesFile::Options options;
+    options.applicationName = productName;
+    options.filenameSuffix = ".globals";
+    options.folderName = dataFolder;
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    globalSettings = std::make_unique<juce::PropertiesFile> (options);
+    globalSettings->save();
 
     for (size_t i = 0; i < parameterTable.size(); ++i)
     {
@@ -49,7 +78,15 @@ PluginProjectAudioProcessor::PluginProjectAudioProcessor()
         addParameter (parameter.release());
     }
 
+    readGlobalSettings();
     createDsp (44100.0f);
+
+    {
+        const juce::ScopedLock lock (programLock);
+        programManager = std::make_unique<ProgramManager> (dataFolder, productName.replace (" ", "-"), getParameters());
+        programManager->selectProgram (0);
+    }
+
     startTimer (updateMessageIntervalMs);
 }
 
@@ -237,7 +274,8 @@ void PluginProjectAudioProcessor::handleMidiEvent (const juce::uint8* data, int 
                 if (parameterTable[i].midiCC == data1)
                 {
                     parameters[i]->setValue (v);
-                    parameters[i]->sendValueChangedMessageToListeners (v);
+                    parameterValueChanged ((int) i, v);
+                    pendingControllerValues.push ({ (int) i, v });
                 }
             }
 
@@ -246,8 +284,9 @@ void PluginProjectAudioProcessor::handleMidiEvent (const juce::uint8* data, int 
     }
     else if (type == 0xC0)
     {
-        if (data1 < getNumPrograms())
-            setCurrentProgram (data1);
+        // Selecting reads the programs file: the message thread does it.
+        if (data1 < programManager->getNumPrograms())
+            pendingProgramChanges.push (data1);
     }
 }
 
@@ -324,6 +363,15 @@ void PluginProjectAudioProcessor::notifyParameterChanged (int index)
 
 void PluginProjectAudioProcessor::timerCallback()
 {
+    while (const auto change = pendingControllerValues.pop())
+    {
+        const juce::ScopedValueSetter<bool> relaying (relayingControllerValue, true);
+        parameters[(size_t) change->index]->sendValueChangedMessageToListeners (change->value);
+    }
+
+    while (const auto program = pendingProgramChanges.pop())
+        setCurrentProgram (*program);
+
     for (size_t i = 0; i < pendingParameterMessages.size(); ++i)
         for (int n = pendingParameterMessages[i].exchange (0, std::memory_order_relaxed); n > 0; --n)
             sendActionMessage ("UpdateParameter=" + juce::String ((int) i));
@@ -331,7 +379,7 @@ void PluginProjectAudioProcessor::timerCallback()
 
 void PluginProjectAudioProcessor::parameterValueChanged (int index, float x)
 {
-    if (modelHandle == nullptr || index < 0 || index >= numParameters)
+    if (modelHandle == nullptr || index < 0 || index >= numParameters || relayingControllerValue)
         return;
 
     notifyParameterChanged (index);
@@ -406,20 +454,111 @@ juce::AudioProcessorEditor* PluginProjectAudioProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor (*this);
 }
 
-// The program bank arrives with the programs file; until then the bank is empty.
-int PluginProjectAudioProcessor::getNumPrograms() { return wrapperType == wrapperType_VST3 ? 1 : 0; }
+int PluginProjectAudioProcessor::getNumPrograms()
+{
+    if (wrapperType == wrapperType_VST3)
+        return 1;
 
-int PluginProjectAudioProcessor::getCurrentProgram() { return 0; }
+    return programManager->getNumPrograms();
+}
 
-void PluginProjectAudioProcessor::setCurrentProgram (int) {}
+int PluginProjectAudioProcessor::getCurrentProgram()
+{
+    const juce::ScopedLock lock (programLock);
+    return programManager->getCurrentProgramIndex();
+}
 
-const juce::String PluginProjectAudioProcessor::getProgramName (int) { return "PROGRAMS NOT LOADED!"; }
+void PluginProjectAudioProcessor::setCurrentProgram (int index)
+{
+    {
+        const juce::ScopedLock lock (programLock);
+        programManager->selectProgram (index);
+    }
 
-void PluginProjectAudioProcessor::changeProgramName (int, const juce::String&) {}
+    sendActionMessage ("ProgramChanged");
+    updateHostDisplay();
+}
 
-void PluginProjectAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
+const juce::String PluginProjectAudioProcessor::getProgramName (int index)
+{
+    const juce::ScopedLock lock (programLock);
+    return programManager->getProgramName (index);
+}
 
-void PluginProjectAudioProcessor::setStateInformation (const void*, int) {}
+void PluginProjectAudioProcessor::changeProgramName (int index, const juce::String& newName)
+{
+    const juce::ScopedLock lock (programLock);
+    programManager->setProgramAttribute (index, "Name", newName);
+}
+
+void PluginProjectAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    juce::String text;
+    {
+        const juce::ScopedLock lock (programLock);
+        text = programManager->getStateXml();
+    }
+
+    if (const auto xml = juce::XmlDocument::parse (text))
+        copyXmlToBinary (*xml, destData);
+}
+
+// JUCE's parser accepts a text cut off inside its closing tags; a cut-off block must not
+// count as a state, so the document element has to be closed where the text ends.
+static bool endsWithClosedElement (const void* data, int sizeInBytes, const juce::XmlElement& xml)
+{
+    const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, std::min (sizeInBytes - 8, length)).trimEnd();
+    return text.endsWith ("</" + xml.getTagName() + ">") || (xml.getNumChildElements() == 0 && text.endsWith ("/>"));
+}
+
+void PluginProjectAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    const auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr || ! endsWithClosedElement (data, sizeInBytes, *xml) || modelHandle == nullptr)
+        return;
+
+    {
+        const juce::ScopedLock lock (programLock);
+        programManager->setStateXml (xml->toString());
+    }
+
+    sendActionMessage ("ProgramChanged");
+}
+
+juce::String PluginProjectAudioProcessor::getGlobalSetting (const juce::String& key, const juce::String& defaultValue) const
+{
+    const auto value = globalSettings->getValue (key);
+    return value.isEmpty() ? defaultValue : value;
+}
+
+void PluginProjectAudioProcessor::readGlobalSettings()
+{
+    globalSettings->reload();
+    midiChannel.store ((int) integerOf (getGlobalSetting ("MidiChannel", "17")));
+    concertPitch.store (concertPitchOf (getGlobalSetting ("GlobalTuning", "11")));
+}
+
+void PluginProjectAudioProcessor::setGlobalSetting (const juce::String& key, const juce::String& value)
+{
+    globalSettings->setValue (key, value);
+
+    if (key.isEmpty())
+        return;
+
+    if (key == "GlobalTuning")
+    {
+        concertPitch.store (concertPitchOf (value));
+
+        if (modelHandle != nullptr)
+            pendingChanges.post (PendingChanges::concertPitch, concertPitch.load());
+    }
+    else if (key == "MidiChannel")
+    {
+        midiChannel.store ((int) integerOf (value));
+    }
+}
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParameterTable.h"
+#include "ProgramManager.h"
 #include "dsp/AmbienceReverb.h"
 #include "dsp/DeclickFader.h"
 #include "dsp/LockFreeQueue.h"
@@ -57,6 +58,17 @@ public:
     int getHoldFactor() const { return holdFactor; }
 
     const juce::String& getDataFolder() const { return dataFolder; }
+
+    // The global settings file (".globals"), shared by every instance on the machine.
+    juce::String getGlobalSetting (const juce::String& key, const juce::String& defaultValue) const;
+    void readGlobalSettings();
+    void setGlobalSetting (const juce::String& key, const juce::String& value);
+
+    // The program bank; hold getProgramLock() around any use, since hosts may call the
+    // program and state operations from more than one thread.
+    ProgramManager& getProgramManager() const { return *programManager; }
+    const juce::CriticalSection& getProgramLock() const { return programLock; }
+
     int getMidiChannel() const { return midiChannel.load(); }
     float getConcertPitch() const { return concertPitch.load(); }
     int getVelocityThreshold() const { return velocityThreshold.load(); }
@@ -89,6 +101,7 @@ private:
 
     static void setTremoloOn (void* tremolo, float value);
 
+    std::unique_ptr<ProgramManager> programManager;
     LockFreeQueue<KeyboardEvent, 1024> keyboardMidi;
     std::atomic<bool> sustainPedalDown { false };
     std::unique_ptr<VibraphoneModelHandle, VibraphoneModelHandleDeleter> modelHandle;
@@ -99,6 +112,7 @@ private:
     float baseRate = 44100.0f;
     int holdFactor = 0;
     juce::String dataFolder;
+    std::unique_ptr<juce::PropertiesFile> globalSettings;
     std::atomic<int> midiChannel { 17 };
     std::atomic<float> concertPitch { 440.0f };
     std::atomic<juce::uint8> velocityThreshold { 0 };
@@ -117,6 +131,22 @@ private:
     std::array<std::atomic<int>, numParameters> pendingParameterMessages {};
 
     std::array<juce::AudioProcessorParameter*, numParameters> parameters {};
+
+    juce::CriticalSection programLock;
+
+    // MIDI program changes, handed from the audio thread to the message thread, which reads
+    // the programs file.
+    LockFreeQueue<int, 64> pendingProgramChanges;
+
+    // Parameter values set by MIDI controllers: mapped at once on the audio thread, while
+    // the parameter's other listeners (the host among them) hear of them on the message
+    // thread, since JUCE's notification takes a lock.
+    struct ControllerValue
+    {
+        int index = 0;
+        float value = 0.0f;
+    };
+    LockFreeQueue<ControllerValue, 256> pendingControllerValues;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProjectAudioProcessor)
 };

@@ -323,10 +323,22 @@ void VibraphoneModel::renderSample (float& left, float& right)
     renderCommon (P, Q, U, X, left, right);
 }
 
+// The vector kernel of this processor does renderSample's work bit for bit; the weights and
+// the click gain, which renderSample reads per sample, are read once per block.
 void VibraphoneModel::renderBlock (float* left, float* right, int n)
 {
-    for (int s = 0; s < n; ++s)
-        renderSample (left[s], right[s]);
+    const ModelState state { { &mode1, &mode2, &mode3 }, &mallets, pan, panLeft, &leftFilter, &rightFilter,
+                             &modeSumFilter, &clickFilter, &leftDelay, &rightDelay };
+    const BlockValues values { metallicWeight.load (relaxed), harmonic2Weight.load (relaxed), clickGain.load (relaxed) };
+
+    std::uint64_t soundingBars = 0;
+    for (int i = 0; i < numBars; ++i)
+        soundingBars |= (std::uint64_t) (sounding[firstNote + i] ? 1 : 0) << i;
+
+    getBlockKernel() (state, values, soundingBars, left, right, n, barScratch);
+
+    for (int i = 0; i < numBars; ++i)
+        sounding[firstNote + i] = ((soundingBars >> i) & 1) != 0;
 }
 
 void VibraphoneModel::getNoteLevels (float* levels) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DelayLine.h"
+#include "VibraphoneBarKernels.h"
 
 #include <atomic>
 #include <cstdint>
@@ -145,4 +146,7 @@ private:
     MalletExciter mallets;
     OutputFilter leftFilter, rightFilter, modeSumFilter, clickFilter;
     DelayLine leftDelay, rightDelay;
+
+    // renderBlock's working memory, kept here so that rendering never allocates.
+    vibraphone::BarScratch barScratch;
 };

@@ -1,0 +1,210 @@
+#include "PluginProjectAudioProcessor.h"
+#include "RateCounters.h"
+#include "dsp/VibraphoneBarKernels.h"
+#include "dsp/VibraphoneModel.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+constexpr int velocity = 100;
+
+// The notes struck for a bar count: a single bar, ten spread over the range, or all 49.
+std::vector<int> notesFor (int bars)
+{
+    std::vector<int> notes;
+
+    if (bars == 1)
+        notes.push_back (72);
+    else if (bars == 10)
+        for (int k = 0; k < 10; ++k)
+            notes.push_back (vibraphone::firstNote + 5 * k);
+    else if (bars == vibraphone::numBars)
+        for (int note = vibraphone::firstNote; note <= vibraphone::lastNote; ++note)
+            notes.push_back (note);
+
+    return notes;
+}
+
+int countSounding (const VibraphoneModel& model)
+{
+    int n = 0;
+
+    for (int note = vibraphone::firstNote; note <= vibraphone::lastNote; ++note)
+        n += model.isSounding (note) ? 1 : 0;
+
+    return n;
+}
+
+// A stretch ends early when the model no longer has the bars it should have; the run then
+// reports an error instead of figures.
+bool keptSounding (benchmark::State& state, const VibraphoneModel& model, int bars)
+{
+    if (countSounding (model) == bars)
+        return true;
+
+    state.SkipWithError ("the model did not keep the promised number of bars sounding");
+    return false;
+}
+
+// All 49 bars ring with the pedal down; fewer are held keys without the pedal.
+juce::MidiBuffer strikeMidi (int bars)
+{
+    juce::MidiBuffer midi;
+
+    if (bars == vibraphone::numBars)
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, 127), 0);
+
+    for (int note : notesFor (bars))
+        midi.addEvent (juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity), 0);
+
+    return midi;
+}
+
+// The bars ring for several seconds; striking them again once per second of audio, outside
+// the timed region, keeps them sounding for as long as the benchmark runs. Before each new
+// strike the model must still have exactly the bars the benchmark's name promises.
+void BM_FullChain (benchmark::State& state)
+{
+    const auto rate = (double) state.range (0);
+    const auto blockSize = (int) state.range (1);
+    const auto bars = (int) state.range (2);
+
+    PluginProjectAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    const auto strikes = strikeMidi (bars);
+    const auto& model = *processor.getModel();
+
+    auto strike = [&] {
+        midi = strikes;
+        processor.processBlock (buffer, midi);
+    };
+
+    strike();
+    const int blocksPerStrike = std::max (1, (int) rate / blockSize);
+    int blocksSinceStrike = 0;
+    std::int64_t samples = 0;
+
+    for (auto _ : state)
+    {
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getWritePointer (0));
+        benchmark::ClobberMemory();
+        samples += blockSize;
+
+        if (++blocksSinceStrike == blocksPerStrike)
+        {
+            state.PauseTiming();
+
+            if (! keptSounding (state, model, bars))
+                break;
+
+            strike();
+            blocksSinceStrike = 0;
+            state.ResumeTiming();
+        }
+    }
+
+    if (state.error_occurred() || ! keptSounding (state, model, bars))
+        return;
+
+    setRateCounters (state, samples, rate);
+    state.SetLabel (std::to_string (bars) + " bars");
+}
+
+BENCHMARK (BM_FullChain)
+    ->ArgNames ({ "rate", "block", "bars" })
+    ->ArgsProduct ({ { 44100 }, { 512 }, { 0, 1, 10, 49 } })
+    ->ArgsProduct ({ { 96000 }, { 32 }, { 0, 1, 10, 49 } });
+
+// The model alone at 44.1 kHz, in the processor's largest chunk; renderSample is the
+// reference that renderBlock must match bit for bit.
+template <bool perSample>
+void BM_Model (benchmark::State& state)
+{
+    constexpr int chunk = 64;
+    constexpr float rate = 44100.0f;
+    const auto bars = (int) state.range (0);
+    const auto isa = state.range (1) < 0 ? vibraphone::fastestBarKernel() : (vibraphone::BarKernelIsa) state.range (1);
+    juce::ScopedNoDenormals noDenormals;
+
+    if (! vibraphone::isSupported (isa))
+    {
+        state.SkipWithError ("this processor cannot run the kernel");
+        return;
+    }
+
+    const auto previousIsa = vibraphone::currentBarKernel();
+    vibraphone::useBarKernel (isa);
+
+    VibraphoneModel model;
+    model.init (rate, 440.0f);
+
+    auto strike = [&] {
+        model.setSustainPedal (bars == vibraphone::numBars);
+        for (int note : notesFor (bars))
+            model.noteOn (note, velocity);
+    };
+
+    strike();
+    float left[chunk], right[chunk];
+    const int chunksPerStrike = (int) rate / chunk;
+    int chunksSinceStrike = 0;
+    std::int64_t samples = 0;
+
+    for (auto _ : state)
+    {
+        if constexpr (perSample)
+        {
+            for (int s = 0; s < chunk; ++s)
+                model.renderSample (left[s], right[s]);
+        }
+        else
+        {
+            model.renderBlock (left, right, chunk);
+        }
+
+        benchmark::DoNotOptimize (left);
+        benchmark::DoNotOptimize (right);
+        benchmark::ClobberMemory();
+        samples += chunk;
+
+        if (++chunksSinceStrike == chunksPerStrike)
+        {
+            state.PauseTiming();
+
+            if (! keptSounding (state, model, bars))
+                break;
+
+            strike();
+            chunksSinceStrike = 0;
+            state.ResumeTiming();
+        }
+    }
+
+    vibraphone::useBarKernel (previousIsa);
+
+    if (state.error_occurred() || ! keptSounding (state, model, bars))
+        return;
+
+    setRateCounters (state, samples, rate);
+    state.SetLabel (std::to_string (bars) + " bars");
+}
+
+// kernel: -1 the fastest this processor runs, 0 portable, 1 AVX2, 2 AVX-512.
+BENCHMARK (BM_Model<false>)
+    ->Name ("BM_ModelRenderBlock")
+    ->ArgNames ({ "bars", "kernel" })
+    ->ArgsProduct ({ { 1, 10, 49 }, { -1 } })
+    ->ArgsProduct ({ { 49 }, { 0, 1, 2 } });
+BENCHMARK (BM_Model<true>)->Name ("BM_ModelRenderSample")->ArgNames ({ "bars", "kernel" })->Args ({ 49, -1 });
+} // namespace

@@ -1,0 +1,410 @@
+#include "ProgramManager.h"
+
+#include "EmbeddedResources.h"
+
+#include <algorithm>
+
+namespace
+{
+const juce::String notLoadedName { "PROGRAMS NOT LOADED!" };
+const juce::String defaultProgramName { "DEFAULT PROGRAM" };
+
+// Attribute text as the bank compares it: absent reads as empty.
+juce::String attributeText (const juce::XmlElement& e, const char* name) { return e.getStringAttribute (name); }
+
+// The highest "ID" among the document's elements plus one (0 for none), so that a program
+// saved by this instance never takes an ID that another instance wrote meanwhile.
+int nextIdInDocument (const juce::XmlElement& root)
+{
+    int highest = -1;
+
+    for (auto* child : root.getChildIterator())
+        if (child->hasAttribute ("ID"))
+            highest = std::max (highest, child->getIntAttribute ("ID"));
+
+    return highest + 1;
+}
+} // namespace
+
+ProgramManager::ProgramManager (const juce::String& folderText, const juce::String& name, const juce::Array<juce::AudioProcessorParameter*>& processorParameters)
+    : folder (folderText),
+      bankName (name.removeCharacters ("-")),
+      file (folderText + bankName + ".programs"),
+      parameters (processorParameters)
+{
+    if (! loadPrograms())
+        restoreFactoryBank();
+}
+
+std::unique_ptr<juce::XmlElement> ProgramManager::parseFile() const
+{
+    if (! file.existsAsFile())
+        return nullptr;
+
+    return juce::XmlDocument::parse (file);
+}
+
+bool ProgramManager::isRightRoot (const juce::XmlElement* root) const
+{
+    return root != nullptr && root->getTagName().equalsIgnoreCase (bankName);
+}
+
+// An index outside the list names no program (never the empty record's ID 0).
+juce::XmlElement* ProgramManager::findProgramElement (juce::XmlElement& root, int index) const
+{
+    if (index < 0 || index >= (int) programs.size())
+        return nullptr;
+
+    const juce::String idText (getProgram (index).id);
+
+    for (auto* child : root.getChildIterator())
+        if (attributeText (*child, "ID") == idText)
+            return child;
+
+    return nullptr;
+}
+
+void ProgramManager::copyToBackup() const
+{
+    file.copyFileTo (getBackupFile());
+}
+
+// The first-start sequence ends with the default program in the backup file, so a file
+// that could not be read is kept beside it under a name of its own.
+void ProgramManager::keepUnreadableFile() const
+{
+    if (! file.existsAsFile() || file.getSize() == 0)
+        return;
+
+    const auto base = file.getFullPathName() + ".unreadable";
+    juce::File copy (base);
+
+    for (int n = 2; copy.exists(); ++n)
+        copy = juce::File (base + juce::String (n));
+
+    file.copyFileTo (copy);
+}
+
+bool ProgramManager::loadPrograms()
+{
+    programs.clear();
+    numPrograms.store (0, std::memory_order_relaxed);
+
+    const auto doc = parseFile();
+
+    if (! isRightRoot (doc.get()))
+    {
+        keepUnreadableFile();
+        saveProgram (defaultProgramName);
+        return false;
+    }
+
+    for (auto* element : doc->getChildIterator())
+    {
+        if (element->getTagName() != "Program")
+            continue;
+
+        ProgramRecord record;
+        record.id = element->getIntAttribute ("ID", 0);
+        record.name = element->getStringAttribute ("Name");
+        record.description = element->getStringAttribute ("Description");
+        record.favourite = element->getBoolAttribute ("Favorite", false);
+        record.programChange = element->getIntAttribute ("ProgramChange", 0);
+
+        for (auto* p : element->getChildIterator())
+        {
+            if (p->getTagName() != "Parameter")
+                continue;
+
+            ParameterEntry entry;
+            entry.id = p->getStringAttribute ("ID");
+            entry.name = p->getStringAttribute ("Name");
+            entry.value = (float) p->getDoubleAttribute ("Value", 0.0);
+            entry.valueString = p->getStringAttribute ("ValueString");
+            record.values.push_back (std::move (entry));
+        }
+
+        programs.push_back (std::move (record));
+    }
+
+    if (programs.size() >= 2)
+        std::stable_sort (programs.begin(), programs.end(), [] (const ProgramRecord& a, const ProgramRecord& b) { return a.id < b.id; });
+
+    numPrograms.store ((int) programs.size(), std::memory_order_relaxed);
+    return true;
+}
+
+int ProgramManager::saveProgram (const juce::String& name)
+{
+    if (file.existsAsFile())
+        copyToBackup();
+
+    auto doc = parseFile();
+
+    if (doc == nullptr || ! doc->getTagName().equalsIgnoreCase (bankName))
+        doc = std::make_unique<juce::XmlElement> (bankName);
+
+    juce::XmlElement* program = nullptr;
+
+    for (auto* child : doc->getChildIterator())
+    {
+        if (child->hasAttribute ("Name") && attributeText (*child, "Name") == name)
+        {
+            program = child;
+            break;
+        }
+    }
+
+    const bool found = program != nullptr;
+
+    if (! found)
+    {
+        program = doc->createNewChildElement ("Program");
+        program->setAttribute ("ID", juce::String (nextIdInDocument (*doc)));
+        program->setAttribute ("Name", name);
+        program->setAttribute ("Description", juce::String());
+        program->setAttribute ("Favorite", "0");
+        program->setAttribute ("ProgramChange", "-1");
+    }
+
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        const auto& id = parameterTable[(size_t) i].id;
+        const auto displayName = parameters[i]->getName (1024);
+        juce::XmlElement* entry = nullptr;
+
+        for (auto* child : program->getChildIterator())
+        {
+            if (child->hasAttribute ("Name") && attributeText (*child, "Name") == displayName)
+            {
+                entry = child;
+                break;
+            }
+        }
+
+        if (entry == nullptr)
+        {
+            entry = program->createNewChildElement ("Parameter");
+            entry->setAttribute ("ID", id);
+            entry->setAttribute ("Name", displayName);
+        }
+
+        entry->setAttribute ("Value", (double) parameters[i]->getValue());
+    }
+
+    if (! doc->writeTo (file))
+        return -1;
+
+    loadPrograms();
+    return found ? currentIndex : (int) programs.size() - 1;
+}
+
+bool ProgramManager::deleteProgram (int index)
+{
+    auto doc = parseFile();
+
+    if (! isRightRoot (doc.get()))
+        return false;
+
+    auto* element = findProgramElement (*doc, index);
+
+    if (element == nullptr)
+        return false;
+
+    doc->removeChildElement (element, true);
+
+    if (! doc->writeTo (file))
+        return false;
+
+    loadPrograms();
+
+    if (programs.empty())
+    {
+        resetParametersToDefaults();
+        saveProgram (defaultProgramName);
+    }
+
+    return true;
+}
+
+void ProgramManager::setProgramAttribute (int index, const juce::String& attribute, const juce::String& value)
+{
+    auto doc = parseFile();
+
+    if (! isRightRoot (doc.get()))
+        return;
+
+    if (auto* element = findProgramElement (*doc, index))
+    {
+        element->setAttribute (attribute, value);
+
+        if (doc->writeTo (file))
+            loadPrograms();
+    }
+}
+
+void ProgramManager::restoreFactoryBank()
+{
+    int size = 0;
+    const char* data = getResourceByName ("FactoryBank_xml", size);
+
+    if (data == nullptr || size == 0)
+        return;
+
+    if (file.existsAsFile())
+        copyToBackup();
+
+    file.replaceWithData (data, (size_t) size);
+    loadPrograms();
+}
+
+void ProgramManager::applyValues (const juce::XmlElement& program)
+{
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        const auto& id = parameterTable[(size_t) i].id;
+
+        for (auto* child : program.getChildIterator())
+        {
+            if (attributeText (*child, "ID") != id)
+                continue;
+
+            // A negative value marks a parameter that the program leaves alone.
+            const auto value = (float) child->getDoubleAttribute ("Value", 0.0);
+
+            if (value >= 0.0f)
+                parameters[i]->setValueNotifyingHost (value);
+        }
+    }
+}
+
+bool ProgramManager::selectProgram (int index)
+{
+    const auto doc = parseFile();
+
+    if (! isRightRoot (doc.get()))
+        return false;
+
+    const auto* element = findProgramElement (*doc, index);
+
+    if (element == nullptr)
+        return false;
+
+    applyValues (*element);
+    currentIndex = index;
+    return true;
+}
+
+void ProgramManager::resetParametersToDefaults()
+{
+    const auto record = createNewProgram();
+
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        const auto& id = parameterTable[(size_t) i].id;
+
+        for (const auto& entry : record.values)
+            if (entry.id == id)
+                parameters[i]->setValueNotifyingHost (normaliseParameterValue (id, entry.value));
+    }
+}
+
+juce::String ProgramManager::getProgramName (int index) const
+{
+    if (programs.empty())
+        return notLoadedName;
+
+    if (index < 0)
+        return {};
+
+    return index < (int) programs.size() ? programs[(size_t) index].name : juce::String ("Empty Program");
+}
+
+juce::String ProgramManager::getCurrentProgramName() const
+{
+    if (programs.empty())
+        return notLoadedName;
+
+    return currentIndex >= 0 && currentIndex < (int) programs.size() ? programs[(size_t) currentIndex].name : juce::String();
+}
+
+ProgramRecord ProgramManager::getProgram (int index) const
+{
+    if (index >= 0 && index < (int) programs.size())
+        return programs[(size_t) index];
+
+    return {};
+}
+
+int ProgramManager::getNextUnusedId() const
+{
+    int highest = -1;
+
+    for (const auto& p : programs)
+        highest = std::max (highest, p.id);
+
+    return highest + 1;
+}
+
+ProgramRecord ProgramManager::createNewProgram() const
+{
+    ProgramRecord record;
+    record.id = getNextUnusedId();
+    record.name = "NEW PROGRAM";
+    record.description = "New empty program";
+    record.programChange = -1;
+    record.values.assign (parameterTable.begin(), parameterTable.end());
+    return record;
+}
+
+juce::String ProgramManager::getStateXml() const
+{
+    juce::XmlElement root (bankName);
+    auto* program = root.createNewChildElement ("Program");
+    program->setAttribute ("ID", "0");
+    program->setAttribute ("Name", getCurrentProgramName());
+    program->setAttribute ("Description", juce::String());
+    program->setAttribute ("Favorite", "0");
+    program->setAttribute ("ProgramChange", "-1");
+    program->setAttribute ("ProgramIndex", juce::String (currentIndex));
+
+    for (int i = 0; i < parameters.size(); ++i)
+    {
+        auto* entry = program->createNewChildElement ("Parameter");
+        entry->setAttribute ("ID", parameterTable[(size_t) i].id);
+        entry->setAttribute ("Name", parameters[i]->getName (1024));
+        entry->setAttribute ("Value", (double) parameters[i]->getValue());
+    }
+
+    return root.toString();
+}
+
+juce::String ProgramManager::setStateXml (const juce::String& text)
+{
+    const auto doc = juce::XmlDocument::parse (text);
+
+    if (! isRightRoot (doc.get()))
+        return {};
+
+    const juce::XmlElement* program = nullptr;
+
+    for (auto* child : doc->getChildIterator())
+    {
+        if (child->getTagName().equalsIgnoreCase ("Program"))
+        {
+            program = child;
+            break;
+        }
+    }
+
+    if (program == nullptr)
+        return {};
+
+    const int index = program->getIntAttribute ("ProgramIndex", 0);
+
+    if ((unsigned int) index < (unsigned int) programs.size())
+        currentIndex = index;
+
+    applyValues (*program);
+    return program->getStringAttribute ("Name");
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "ParameterTable.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+// One program as listed in memory.
+struct ProgramRecord
+{
+    int id = 0;
+    juce::String name;
+    juce::String description;
+    int reserved = 0;
+    bool favourite = false;
+    int programChange = 0;
+    std::vector<ParameterEntry> values;
+};
+
+// The program bank. The programs file in the data folder is the single source of truth:
+// every change edits the file and reloads the list from it, and selecting a program reads
+// its values from the file again. Not thread-safe: callers keep operations from overlapping.
+class ProgramManager
+{
+public:
+    ProgramManager (const juce::String& folder, const juce::String& name, const juce::Array<juce::AudioProcessorParameter*>& parameters);
+
+    bool loadPrograms();
+    int saveProgram (const juce::String& name);
+    bool deleteProgram (int index);
+    void setProgramAttribute (int index, const juce::String& attribute, const juce::String& value);
+    void restoreFactoryBank();
+    bool selectProgram (int index);
+    void resetParametersToDefaults();
+
+    juce::String getProgramName (int index) const;
+    juce::String getCurrentProgramName() const;
+    int getCurrentProgramIndex() const { return currentIndex; }
+    const std::vector<ProgramRecord>& getPrograms() const { return programs; }
+    // The number of listed programs; safe to read from any thread.
+    int getNumPrograms() const { return numPrograms.load (std::memory_order_relaxed); }
+    ProgramRecord getProgram (int index) const;
+    int getNextUnusedId() const;
+    ProgramRecord createNewProgram() const;
+
+    juce::String getStateXml() const;
+    juce::String setStateXml (const juce::String& text);
+
+    const juce::File& getFile() const { return file; }
+    juce::File getBackupFile() const { return juce::File (file.getFullPathName() + ".bak"); }
+
+private:
+    std::unique_ptr<juce::XmlElement> parseFile() const;
+    bool isRightRoot (const juce::XmlElement* root) const;
+    juce::XmlElement* findProgramElement (juce::XmlElement& root, int index) const;
+    void copyToBackup() const;
+    void keepUnreadableFile() const;
+    void applyValues (const juce::XmlElement& program);
+
+    juce::String folder;
+    juce::String bankName;
+    juce::File file;
+    juce::Array<juce::AudioProcessorParameter*> parameters;
+    std::vector<ProgramRecord> programs;
+    int currentIndex = -1;
+    std::atomic<int> numPrograms { 0 };
+};

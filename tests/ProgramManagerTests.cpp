@@ -1,0 +1,359 @@
+#include "EmbeddedResources.h"
+#include "ProgramManager.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A bank over 17 free-standing parameters in a fresh folder.
+class ProgramBank : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder = juce::File::createTempFile ("bank");
+        folder.createDirectory();
+
+        for (const auto& row : parameterTable)
+        {
+            auto* p = new juce::AudioParameterFloat (juce::ParameterID { row.id, 0 }, row.name, 0.0f, 1.0f, row.value);
+            owned.add (p);
+            parameters.add (p);
+        }
+    }
+
+    void TearDown() override { folder.deleteRecursively(); }
+
+    std::unique_ptr<ProgramManager> makeBank()
+    {
+        return std::make_unique<ProgramManager> (folder.getFullPathName() + juce::File::getSeparatorString(), "Glockwave", parameters);
+    }
+
+    juce::File programsFile() const { return folder.getChildFile ("Glockwave.programs"); }
+    juce::File backupFile() const { return folder.getChildFile ("Glockwave.programs.bak"); }
+
+    void writeProgramsFile (const juce::String& text) { ASSERT_TRUE (programsFile().replaceWithText (text)); }
+
+    std::unique_ptr<juce::XmlElement> parseProgramsFile() const { return juce::XmlDocument::parse (programsFile()); }
+
+    juce::MemoryBlock factoryBank() const
+    {
+        int size = 0;
+        const char* data = getResourceByName ("FactoryBank_xml", size);
+        return { data, (size_t) size };
+    }
+
+    juce::File folder;
+    juce::OwnedArray<juce::AudioProcessorParameter> owned;
+    juce::Array<juce::AudioProcessorParameter*> parameters;
+};
+
+juce::String programsWith (const juce::String& body, const juce::String& root = "Glockwave")
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<" + root + ">" + body + "</" + root + ">\n";
+}
+
+juce::String programWithVolume (int id, const juce::String& name, const juce::String& volume)
+{
+    return "<Program ID=\"" + juce::String (id) + "\" Name=\"" + name + "\"><Parameter ID=\"sld_Volume\" Name=\"Volume\" Value=\"" + volume
+           + "\"/></Program>";
+}
+} // namespace
+
+TEST (FactoryBank, IsTheFactoryProgramAsJuceWritesIt)
+{
+    juce::XmlElement root ("Glockwave");
+    auto* program = root.createNewChildElement ("Program");
+    program->setAttribute ("ID", "0");
+    program->setAttribute ("Name", "Glock Wave");
+    program->setAttribute ("Description", juce::String());
+    program->setAttribute ("Favorite", "0");
+    program->setAttribute ("ProgramChange", "-1");
+
+    for (const auto& row : parameterTable)
+    {
+        auto* p = program->createNewChildElement ("Parameter");
+        p->setAttribute ("ID", row.id);
+        p->setAttribute ("Name", row.name);
+        p->setAttribute ("Value", (double) row.value);
+    }
+
+    juce::MemoryOutputStream expected;
+    root.writeTo (expected);
+
+    int size = 0;
+    const char* data = getResourceByName ("FactoryBank_xml", size);
+    ASSERT_NE (data, nullptr);
+    EXPECT_EQ (size, 1405);
+    EXPECT_EQ (juce::MemoryBlock (data, (size_t) size), expected.getMemoryBlock());
+    EXPECT_EQ (data[size], 0);
+}
+
+TEST_F (ProgramBank, FirstStartWritesTheFactoryBankAndKeepsTheDefaultProgramAsBackup)
+{
+    auto bank = makeBank();
+
+    juce::MemoryBlock written;
+    ASSERT_TRUE (programsFile().loadFileAsData (written));
+    EXPECT_EQ (written, factoryBank());
+
+    ASSERT_EQ (bank->getPrograms().size(), 1u);
+    EXPECT_EQ (bank->getProgramName (0), "Glock Wave");
+    EXPECT_EQ (bank->getPrograms()[0].id, 0);
+    EXPECT_EQ (bank->getCurrentProgramIndex(), -1);
+
+    const auto backup = juce::XmlDocument::parse (backupFile());
+    ASSERT_NE (backup, nullptr);
+    ASSERT_EQ (backup->getNumChildElements(), 1);
+    EXPECT_EQ (backup->getChildElement (0)->getStringAttribute ("Name"), "DEFAULT PROGRAM");
+}
+
+TEST_F (ProgramBank, SavingANewProgramAppendsItWithAttributesInOrder)
+{
+    auto bank = makeBank();
+    ASSERT_TRUE (bank->selectProgram (0));
+    parameters[4]->setValueNotifyingHost (0.25f);
+
+    EXPECT_EQ (bank->saveProgram ("Soft"), 1);
+
+    const auto doc = parseProgramsFile();
+    const auto* program = doc->getChildElement (1);
+    ASSERT_NE (program, nullptr);
+
+    const juce::StringArray names { "ID", "Name", "Description", "Favorite", "ProgramChange" };
+    const juce::StringArray values { "1", "Soft", "", "0", "-1" };
+    ASSERT_EQ (program->getNumAttributes(), names.size());
+
+    for (int i = 0; i < names.size(); ++i)
+    {
+        EXPECT_EQ (program->getAttributeName (i), names[i]);
+        EXPECT_EQ (program->getAttributeValue (i), values[i]);
+    }
+
+    ASSERT_EQ (program->getNumChildElements(), numParameters);
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        const auto* p = program->getChildElement (i);
+        EXPECT_EQ (p->getTagName(), "Parameter");
+        EXPECT_EQ (p->getStringAttribute ("ID"), parameterTable[(size_t) i].id);
+        EXPECT_EQ (p->getStringAttribute ("Name"), parameterTable[(size_t) i].name);
+    }
+
+    EXPECT_EQ (program->getChildElement (0)->getStringAttribute ("Value"), "1.0");
+    EXPECT_EQ (program->getChildElement (4)->getStringAttribute ("Value"), "0.25");
+    EXPECT_EQ (program->getChildElement (1)->getStringAttribute ("Value"), "0.5");
+
+    // The same name again, with program 0 current, updates in place and answers the current index.
+    parameters[0]->setValueNotifyingHost (0.25f);
+    EXPECT_EQ (bank->saveProgram ("Soft"), 0);
+    const auto again = parseProgramsFile();
+    EXPECT_EQ (again->getNumChildElements(), 2);
+    EXPECT_EQ (again->getChildElement (1)->getChildElement (0)->getStringAttribute ("Value"), "0.25");
+
+    // The save copied the earlier file to the backup first.
+    EXPECT_EQ (juce::XmlDocument::parse (backupFile())->getNumChildElements(), 2);
+}
+
+TEST_F (ProgramBank, DeletingTheLastProgramLeavesTheDefaultProgramAtDefaults)
+{
+    auto bank = makeBank();
+    ASSERT_TRUE (bank->selectProgram (0));
+    parameters[1]->setValueNotifyingHost (0.9f);
+
+    EXPECT_TRUE (bank->deleteProgram (0));
+
+    ASSERT_EQ (bank->getPrograms().size(), 1u);
+    EXPECT_EQ (bank->getProgramName (0), "DEFAULT PROGRAM");
+    EXPECT_EQ (bank->getPrograms()[0].id, 0);
+
+    for (int i = 0; i < numParameters; ++i)
+    {
+        EXPECT_FLOAT_EQ (parameters[i]->getValue(), parameterTable[(size_t) i].value) << i;
+        EXPECT_FLOAT_EQ (bank->getPrograms()[0].values[(size_t) i].value, parameterTable[(size_t) i].value) << i;
+    }
+}
+
+TEST_F (ProgramBank, NextUnusedIdFollowsTheHighestListedId)
+{
+    const struct
+    {
+        juce::String body;
+        int expected;
+    } cases[] = {
+        { programWithVolume (0, "a", "1") + programWithVolume (3, "b", "1") + programWithVolume (1, "c", "1"), 4 },
+        { {}, 0 },
+        { programWithVolume (-5, "a", "1"), 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        writeProgramsFile (programsWith (c.body));
+        auto bank = makeBank();
+        EXPECT_EQ (bank->getNextUnusedId(), c.expected) << c.body;
+    }
+}
+
+TEST_F (ProgramBank, ProgramNamesForEveryIndex)
+{
+    writeProgramsFile (programsWith (programWithVolume (0, "A", "1") + programWithVolume (1, "B", "1")));
+    auto bank = makeBank();
+
+    EXPECT_EQ (bank->getProgramName (0), "A");
+    EXPECT_EQ (bank->getProgramName (1), "B");
+    EXPECT_EQ (bank->getProgramName (2), "Empty Program");
+    EXPECT_EQ (bank->getProgramName (-1), "");
+
+    writeProgramsFile (programsWith ("<Other/>"));
+    ASSERT_TRUE (bank->loadPrograms());
+
+    for (int index : { -1, 0, 5 })
+        EXPECT_EQ (bank->getProgramName (index), "PROGRAMS NOT LOADED!");
+    EXPECT_EQ (bank->getCurrentProgramName(), "PROGRAMS NOT LOADED!");
+}
+
+TEST_F (ProgramBank, SelectingAppliesStoredValuesFromTheFile)
+{
+    writeProgramsFile (programsWith (programWithVolume (0, "Keep", "-1") + programWithVolume (1, "Half", "0.5")
+                                     + "<Program ID=\"05\" Name=\"Padded\"><Parameter ID=\"sld_Volume\" Value=\"0.1\"/></Program>"));
+    auto bank = makeBank();
+    ASSERT_EQ (bank->getPrograms().size(), 3u);
+    parameters[0]->setValueNotifyingHost (0.7f);
+
+    // A negative value leaves the parameter alone.
+    EXPECT_TRUE (bank->selectProgram (0));
+    EXPECT_FLOAT_EQ (parameters[0]->getValue(), 0.7f);
+
+    EXPECT_TRUE (bank->selectProgram (1));
+    EXPECT_FLOAT_EQ (parameters[0]->getValue(), 0.5f);
+    EXPECT_EQ (bank->getCurrentProgramIndex(), 1);
+
+    // "05" lists as 5, but no element has the ID text "5".
+    EXPECT_EQ (bank->getPrograms()[2].id, 5);
+    EXPECT_FALSE (bank->selectProgram (2));
+    EXPECT_FLOAT_EQ (parameters[0]->getValue(), 0.5f);
+    EXPECT_EQ (bank->getCurrentProgramIndex(), 1);
+
+    // Selecting reads the file, not the list.
+    writeProgramsFile (programsWith (programWithVolume (0, "Keep", "-1") + programWithVolume (1, "Half", "0.2")));
+    EXPECT_TRUE (bank->selectProgram (1));
+    EXPECT_FLOAT_EQ (parameters[0]->getValue(), 0.2f);
+}
+
+TEST_F (ProgramBank, RootNameIsComparedWithoutCase)
+{
+    writeProgramsFile (programsWith (programWithVolume (0, "A", "1"), "GLOCKWAVE"));
+    auto bank = makeBank();
+    ASSERT_EQ (bank->getPrograms().size(), 1u);
+    EXPECT_EQ (bank->getProgramName (0), "A");
+}
+
+TEST_F (ProgramBank, SavingIntoForeignNamedParametersAppendsNewOnesThatWinOnSelect)
+{
+    writeProgramsFile (programsWith ("<Program ID=\"0\" Name=\"Old\"><Parameter ID=\"sld_Volume\" Name=\"Loudness\" Value=\"0.9\"/></Program>"));
+    auto bank = makeBank();
+    ASSERT_TRUE (bank->selectProgram (0));
+    parameters[0]->setValueNotifyingHost (0.4f);
+
+    EXPECT_EQ (bank->saveProgram ("Old"), 0);
+    const auto doc = parseProgramsFile();
+    const auto* program = doc->getChildElement (0);
+    EXPECT_EQ (program->getNumChildElements(), 1 + numParameters);
+
+    parameters[0]->setValueNotifyingHost (1.0f);
+    ASSERT_TRUE (bank->selectProgram (0));
+    EXPECT_FLOAT_EQ (parameters[0]->getValue(), 0.4f);
+}
+
+TEST_F (ProgramBank, UnknownElementsAndAttributesSurviveASave)
+{
+    writeProgramsFile (programsWith ("<Notes Text=\"keep me\"/>" + programWithVolume (0, "A", "1").replace ("<Program ", "<Program Colour=\"red\" ")));
+    auto bank = makeBank();
+    ASSERT_NE (bank->saveProgram ("B"), -1);
+
+    const auto doc = parseProgramsFile();
+    ASSERT_NE (doc->getChildByName ("Notes"), nullptr);
+    EXPECT_EQ (doc->getChildByName ("Notes")->getStringAttribute ("Text"), "keep me");
+    EXPECT_EQ (doc->getChildByAttribute ("Name", "A")->getStringAttribute ("Colour"), "red");
+}
+
+TEST_F (ProgramBank, AnUnreadableFileIsKeptBesideTheBank)
+{
+    const juce::String damaged = "<Glockwave><Program ID=\"0\" Name=\"Mine\"";
+    writeProgramsFile (damaged);
+
+    auto bank = makeBank();
+
+    juce::MemoryBlock written;
+    ASSERT_TRUE (programsFile().loadFileAsData (written));
+    EXPECT_EQ (written, factoryBank());
+    EXPECT_EQ (juce::XmlDocument::parse (backupFile())->getChildElement (0)->getStringAttribute ("Name"), "DEFAULT PROGRAM");
+
+    const auto kept = folder.getChildFile ("Glockwave.programs.unreadable");
+    ASSERT_TRUE (kept.existsAsFile());
+    EXPECT_EQ (kept.loadFileAsString(), damaged);
+
+    // A second damaged file does not overwrite the first copy.
+    writeProgramsFile ("<Other/>");
+    ASSERT_FALSE (bank->loadPrograms());
+    EXPECT_EQ (kept.loadFileAsString(), damaged);
+    EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "Glockwave.programs.unreadable*"), 2);
+}
+
+TEST_F (ProgramBank, AnIndexOutsideTheListActsOnNothing)
+{
+    writeProgramsFile (programsWith (programWithVolume (0, "A", "0.1") + programWithVolume (1, "B", "0.2")));
+    auto bank = makeBank();
+    ASSERT_TRUE (bank->selectProgram (1));
+    ASSERT_TRUE (bank->deleteProgram (1));
+
+    // The current index now lies past the end; it must not stand for program ID 0.
+    ASSERT_EQ (bank->getCurrentProgramIndex(), 1);
+    EXPECT_FALSE (bank->deleteProgram (bank->getCurrentProgramIndex()));
+    EXPECT_FALSE (bank->selectProgram (-1));
+    EXPECT_FALSE (bank->selectProgram (1));
+    bank->setProgramAttribute (5, "Name", "Renamed");
+
+    ASSERT_EQ (bank->getPrograms().size(), 1u);
+    EXPECT_EQ (bank->getProgramName (0), "A");
+}
+
+TEST_F (ProgramBank, ANewProgramTakesAnIdThatNoOtherInstanceWrote)
+{
+    auto first = makeBank();
+    auto second = makeBank();
+
+    EXPECT_EQ (first->saveProgram ("From first"), 1);
+    EXPECT_EQ (second->saveProgram ("From second"), 2);
+
+    const auto doc = parseProgramsFile();
+    EXPECT_EQ (doc->getChildByAttribute ("Name", "From first")->getStringAttribute ("ID"), "1");
+    EXPECT_EQ (doc->getChildByAttribute ("Name", "From second")->getStringAttribute ("ID"), "2");
+}
+
+TEST_F (ProgramBank, RenameAndRestoreFactoryBank)
+{
+    auto bank = makeBank();
+    bank->setProgramAttribute (0, "Name", "Renamed");
+    EXPECT_EQ (bank->getProgramName (0), "Renamed");
+
+    bank->restoreFactoryBank();
+    EXPECT_EQ (bank->getProgramName (0), "Glock Wave");
+    EXPECT_EQ (juce::XmlDocument::parse (backupFile())->getChildElement (0)->getStringAttribute ("Name"), "Renamed");
+}
+
+TEST_F (ProgramBank, NewProgramRecordHoldsTheDefaults)
+{
+    auto bank = makeBank();
+    const auto record = bank->createNewProgram();
+    EXPECT_EQ (record.id, 1);
+    EXPECT_EQ (record.name, "NEW PROGRAM");
+    EXPECT_EQ (record.description, "New empty program");
+    EXPECT_EQ (record.programChange, -1);
+    ASSERT_EQ (record.values.size(), (size_t) numParameters);
+    EXPECT_EQ (record.values[0].value, 1.0f);
+
+    const auto empty = bank->getProgram (7);
+    EXPECT_EQ (empty.id, 0);
+    EXPECT_TRUE (empty.values.empty());
+}

@@ -1,0 +1,248 @@
+#include "ProcessorTestSupport.h"
+
+namespace
+{
+juce::MemoryBlock stateOf (PluginProjectAudioProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getStateInformation (block);
+    return block;
+}
+
+juce::MemoryBlock blockWithText (const juce::String& text, juce::uint32 lengthField)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) lengthField);
+    out.writeText (text, false, false, nullptr);
+    out.writeByte (0);
+    return out.getMemoryBlock();
+}
+
+juce::String stateText (int programIndex, float volume, const juce::String& root = "Glockwave", const juce::String& program = "Program")
+{
+    return "<" + root + "><" + program + " ID=\"0\" Name=\"X\" ProgramIndex=\"" + juce::String (programIndex)
+           + "\"><Parameter ID=\"sld_Volume\" Name=\"Volume\" Value=\"" + juce::String (volume) + "\"/></" + program + "></" + root + ">";
+}
+
+void restore (PluginProjectAudioProcessor& p, const juce::MemoryBlock& block) { p.setStateInformation (block.getData(), (int) block.getSize()); }
+} // namespace
+
+TEST_F (ProcessorTest, StateAfterFirstStart)
+{
+    auto p = makeProcessor();
+    const auto block = stateOf (*p);
+    const auto* bytes = static_cast<const juce::uint8*> (block.getData());
+
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (juce::String::fromUTF8 ((const char*) bytes, 4), "VC2!");
+    EXPECT_EQ ((size_t) juce::ByteOrder::littleEndianInt (bytes + 4), block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const juce::String text ((const char*) bytes + 8);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Glockwave><Program ID=\"0\" Name=\"Glock Wave\" Description=\"\" "
+                                  "Favorite=\"0\" ProgramChange=\"-1\" ProgramIndex=\"0\"><Parameter ID=\"sld_Volume\" Name=\"Volume\" Value=\"1.0\"/>"))
+        << text;
+    EXPECT_FALSE (text.containsAnyOf ("\r\n"));
+
+    const auto xml = juce::XmlDocument::parse (text);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildElement (0)->getNumChildElements(), numParameters);
+}
+
+TEST_F (ProcessorTest, RestoringAState)
+{
+    auto p = makeProcessor();
+    {
+        const juce::ScopedLock lock (p->getProgramLock());
+        p->getProgramManager().saveProgram ("Two");
+        p->getProgramManager().saveProgram ("Three");
+    }
+    ASSERT_EQ (p->getNumPrograms(), 3);
+
+    MessageLog log;
+    p->addActionListener (&log);
+
+    const struct
+    {
+        juce::String text;
+        int expectedIndex;
+        float expectedVolume;
+    } cases[] = {
+        { stateText (2, 0.25f), 2, 0.25f },
+        { stateText (5, 0.5f), 2, 0.5f },  // beyond the bank: index kept, values applied
+        { stateText (-1, 0.75f), 2, 0.75f },
+        { stateText (1, 0.3f, "GLOCKWAVE", "PROGRAM"), 1, 0.3f },
+    };
+
+    for (const auto& c : cases)
+    {
+        log.messages.clear();
+        restore (*p, blockWithText (c.text, (juce::uint32) c.text.getNumBytesAsUTF8()));
+        MessageLog::deliver();
+
+        EXPECT_EQ (p->getCurrentProgram(), c.expectedIndex) << c.text;
+        EXPECT_FLOAT_EQ (parameter (*p, "sld_Volume").getValue(), c.expectedVolume) << c.text;
+        EXPECT_TRUE (log.messages.contains ("ProgramChanged")) << c.text;
+    }
+
+    p->removeActionListener (&log);
+}
+
+TEST_F (ProcessorTest, BlocksThatDoNotDecodeChangeNothing)
+{
+    auto p = makeProcessor();
+    MessageLog log;
+    p->addActionListener (&log);
+    parameter (*p, "sld_Volume").setValueNotifyingHost (0.6f);
+
+    const auto good = stateText (0, 0.1f);
+    auto otherMagic = blockWithText (good, (juce::uint32) good.getNumBytesAsUTF8());
+    static_cast<char*> (otherMagic.getData())[0] = 'X';
+    auto cut = blockWithText (good, 4000);
+    cut.setSize (cut.getSize() - 20);
+
+    const juce::MemoryBlock cases[] = {
+        juce::MemoryBlock ("VC2!\x01\0\0\0", 8),
+        otherMagic,
+        blockWithText (good, 0),
+        blockWithText (good, 0x80000010u),
+        cut,
+    };
+
+    MessageLog::deliver();
+
+    for (const auto& block : cases)
+    {
+        log.messages.clear();
+        restore (*p, block);
+        MessageLog::deliver();
+        EXPECT_FLOAT_EQ (parameter (*p, "sld_Volume").getValue(), 0.6f) << block.getSize();
+        EXPECT_FALSE (log.messages.contains ("ProgramChanged")) << block.getSize();
+    }
+
+    // A length field beyond the block is read up to its end; complete text still restores.
+    restore (*p, blockWithText (good, 100000));
+    EXPECT_FLOAT_EQ (parameter (*p, "sld_Volume").getValue(), 0.1f);
+
+    // A document without a program changes nothing but still announces a program change.
+    log.messages.clear();
+    restore (*p, blockWithText ("<Glockwave/>", 12));
+    MessageLog::deliver();
+    EXPECT_FLOAT_EQ (parameter (*p, "sld_Volume").getValue(), 0.1f);
+    EXPECT_TRUE (log.messages.contains ("ProgramChanged"));
+
+    p->removeActionListener (&log);
+}
+
+// Both deliverables write the same document: a plug-in state restores in the standalone
+// program and back.
+TEST_F (ProcessorTest, StateCrossesBetweenDeliverables)
+{
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_VST3);
+    auto plugin = makeProcessor();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Standalone);
+    auto standalone = makeProcessor();
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+
+    parameter (*plugin, "sld_MetallicHit").setValueNotifyingHost (0.125f);
+    parameter (*plugin, "btn_DecayMode").setValueNotifyingHost (1.0f);
+    restore (*standalone, stateOf (*plugin));
+    EXPECT_EQ (stateOf (*standalone), stateOf (*plugin));
+
+    parameter (*standalone, "sld_ShortDecay").setValueNotifyingHost (0.75f);
+    restore (*plugin, stateOf (*standalone));
+    EXPECT_EQ (stateOf (*plugin), stateOf (*standalone));
+    EXPECT_FLOAT_EQ (parameter (*plugin, "sld_ShortDecay").getValue(), 0.75f);
+}
+
+TEST_F (ProcessorTest, MidiProgramChangeIsAppliedOnTheMessageThread)
+{
+    auto p = makeProcessor();
+    {
+        const juce::ScopedLock lock (p->getProgramLock());
+        auto& bank = p->getProgramManager();
+        parameter (*p, "sld_Volume").setValueNotifyingHost (0.2f);
+        bank.saveProgram ("Quiet");
+        parameter (*p, "sld_Volume").setValueNotifyingHost (1.0f);
+        bank.saveProgram ("Loud");
+    }
+
+    MessageLog log;
+    p->addActionListener (&log);
+    MessageLog::deliver();
+
+    // Beyond the bank: ignored.
+    log.messages.clear();
+    process (*p, juce::MidiMessage::programChange (1, 5));
+    MessageLog::deliver();
+    EXPECT_EQ (p->getCurrentProgram(), 0);
+    EXPECT_TRUE (log.messages.isEmpty());
+
+    process (*p, juce::MidiMessage::programChange (1, 1));
+    EXPECT_EQ (p->getCurrentProgram(), 0); // not on the audio thread
+    MessageLog::deliver();
+    EXPECT_EQ (p->getCurrentProgram(), 1);
+    EXPECT_FLOAT_EQ (parameter (*p, "sld_Volume").getValue(), 0.2f);
+
+    // Every value is applied before the program change is announced.
+    ASSERT_FALSE (log.messages.isEmpty());
+    EXPECT_EQ (log.messages.strings.getLast(), "ProgramChanged");
+    EXPECT_TRUE (log.messages.contains ("UpdateParameter=0"));
+
+    p->removeActionListener (&log);
+}
+
+TEST_F (ProcessorTest, FirstStartCreatesTheGlobalSettingsFile)
+{
+    ASSERT_FALSE (dataFolder().exists());
+    auto p = std::make_unique<PluginProjectAudioProcessor>();
+
+    EXPECT_TRUE (dataFolder().getChildFile ("Glockwave.globals").existsAsFile());
+    EXPECT_TRUE (dataFolder().getChildFile ("Glockwave.programs").existsAsFile());
+    EXPECT_EQ (p->getDataFolder(), dataFolder().getFullPathName() + "/");
+    EXPECT_EQ (p->getMidiChannel(), 17);
+    EXPECT_EQ (p->getConcertPitch(), 440.0f);
+}
+
+TEST_F (ProcessorTest, TuningSteps)
+{
+    const struct
+    {
+        const char* step;
+        float hz;
+    } cases[] = { { "1", 430 }, { "11", 440 }, { "21", 450 }, { "0", 430 }, { "-5", 430 }, { "30", 450 }, { "abc", 430 }, { " 12x", 441 } };
+
+    auto p = makeProcessor();
+
+    for (const auto& c : cases)
+    {
+        p->setGlobalSetting ("GlobalTuning", c.step);
+        EXPECT_EQ (p->getConcertPitch(), c.hz) << c.step;
+    }
+
+    // Retunes the model at once, long before the file is saved.
+    p->setGlobalSetting ("GlobalTuning", "12");
+    flush (*p);
+    EXPECT_EQ (p->getModel()->getNoteFrequency (69), 441.0f);
+}
+
+TEST_F (ProcessorTest, GlobalSettingsAreSharedByLaterInstances)
+{
+    {
+        auto first = makeProcessor();
+        first->setGlobalSetting ("MidiChannel", "3");
+        first->setGlobalSetting ("GlobalTuning", "");
+        EXPECT_EQ (first->getGlobalSetting ("GlobalTuning", "11"), "11");
+    }
+
+    auto second = makeProcessor();
+    EXPECT_EQ (second->getMidiChannel(), 3);
+    EXPECT_EQ (second->getConcertPitch(), 440.0f);
+    EXPECT_EQ (second->getModel()->getNoteFrequency (69), 440.0f);
+
+    const auto xml = juce::XmlDocument::parse (dataFolder().getChildFile ("Glockwave.globals"));
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "PROPERTIES");
+    EXPECT_EQ (xml->getChildByAttribute ("name", "MidiChannel")->getStringAttribute ("val"), "3");
+}

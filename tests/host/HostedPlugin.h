@@ -1,0 +1,75 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// The built bundle, and the shared object inside it that the host dlopens.
+juce::File glockwaveBundle();
+juce::File glockwaveBinary();
+
+// What a host's scan of the bundle reports.
+juce::PluginDescription scanGlockwave();
+
+// Hosts call process from an audio thread of their own, never from the message thread.
+void runOnAudioThread (const std::function<void()>& job);
+
+// A sample rate and block size a host runs the plug-in at: one row of a table of cases.
+struct RenderCase
+{
+    double sampleRate;
+    int blockSize;
+
+    std::string name() const { return "At" + std::to_string ((int) sampleRate) + "HzInBlocksOf" + std::to_string (blockSize); }
+    friend void PrintTo (const RenderCase& c, std::ostream* os) { *os << c.name(); }
+};
+
+struct TimedMessage
+{
+    int sample = 0; // counted from the start of the render call
+    juce::MidiMessage message;
+};
+
+struct StereoSignal
+{
+    std::vector<float> left, right;
+    double sampleRate = 0.0;
+
+    int size() const { return (int) left.size(); }
+};
+
+// One instance of the built plug-in, loaded through JUCE's VST3 hosting and prepared for
+// one sample rate and block size.
+class HostedGlockwave
+{
+public:
+    HostedGlockwave (double sampleRate, int blockSize);
+    ~HostedGlockwave();
+
+    juce::AudioPluginInstance& plugin() { return *instance; }
+    double getSampleRate() const { return sampleRate; }
+    int getBlockSize() const { return blockSize; }
+
+    // Renders the next numSamples on the audio thread in blocks of the prepared size; each
+    // message goes into the block holding its sample.
+    StereoSignal render (int numSamples, const std::vector<TimedMessage>& messages = {});
+    StereoSignal renderSeconds (double seconds, const std::vector<TimedMessage>& messages = {});
+
+private:
+    juce::AudioPluginFormatManager formats;
+    std::unique_ptr<juce::AudioPluginInstance> instance;
+    double sampleRate;
+    int blockSize;
+};
+
+float rms (const std::vector<float>& x, int from, int to);
+float peak (const std::vector<float>& x, int from, int to);
+
+// The frequency of the strongest component between lowHz and highHz, found with a
+// Hann-windowed DFT on a coarse grid and refined around the maximum.
+double strongestFrequency (const std::vector<float>& x, int from, int to, double sampleRate,
+                           double lowHz, double highHz);
