@@ -302,6 +302,8 @@ void PluginProjectAudioProcessor::renderOutput (juce::AudioBuffer<float>& buffer
     const float width = stereoWidth.load (std::memory_order_relaxed);
 
     float modelLeft[modelChunk], modelRight[modelChunk];
+    auto meter = outputGainMeter->begin();
+    auto fader = declickFader->begin();
     int s = 0;
 
     while (s < numSamples)
@@ -334,9 +336,9 @@ void PluginProjectAudioProcessor::renderOutput (juce::AudioBuffer<float>& buffer
 
             const float sum = (heldLeft + heldRight) * width;
             const float difference = heldLeft - heldRight;
-            auto [l, r] = outputGainMeter->process (sum, difference);
+            auto [l, r] = outputGainMeter->process (meter, sum, difference);
 
-            const float gain = declickFader->process();
+            const float gain = declickFader->process (fader);
             l *= gain;
             r *= gain;
 
@@ -346,6 +348,9 @@ void PluginProjectAudioProcessor::renderOutput (juce::AudioBuffer<float>& buffer
                 outRight[s] = r;
         }
     }
+
+    outputGainMeter->end (meter);
+    declickFader->end (fader);
 }
 
 void PluginProjectAudioProcessor::setTremoloOn (void* t, float value)

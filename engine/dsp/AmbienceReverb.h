@@ -55,3 +55,56 @@ private:
 
     std::array<ReverbDelay, numDelays> delays;
 };
+
+// Inline: it runs once per model sample inside the output loop.
+inline float AmbienceReverb::allpass (ReverbDelay& d, float x)
+{
+    float& slot = d.buffer[(size_t) d.writeIndex];
+    const float y = slot - 0.5f * x;
+    slot = x + 0.5f * y;
+
+    if (++d.writeIndex >= d.length)
+        d.writeIndex = 0;
+
+    return y;
+}
+
+inline void AmbienceReverb::processStereo (float& left, float& right)
+{
+    if (busy.load (std::memory_order_acquire))
+    {
+        left = 0.0f;
+        right = 0.0f;
+        return;
+    }
+
+    const float m = (left + right) * 0.5f;
+    const float h = m - inputHighPass.state;
+    inputHighPass.state = inputHighPass.state - (inputHighPass.state - m) * inputHighPass.coef;
+
+    float x4 = h;
+    for (int k = inputAllpass1; k <= inputAllpass4; ++k)
+        x4 = allpass (delays[(size_t) k], x4);
+
+    auto& delayA = delays[tankADelay];
+    auto& delayB = delays[tankBDelay];
+
+    float t = delayB.buffer[(size_t) delayB.writeIndex] * feedback + x4;
+    float y = allpass (delays[tankAAllpass2], allpass (delays[tankAAllpass1], t));
+    dampingStateA = dampingCoefA * dampingStateA + dampingInputA * y;
+    delayA.buffer[(size_t) delayA.writeIndex] = dampingStateA;
+    if (++delayA.writeIndex >= delayA.length)
+        delayA.writeIndex = 0;
+    const float r = delayA.buffer[(size_t) delayA.writeIndex];
+
+    t = r * feedback + x4;
+    y = allpass (delays[tankBAllpass2], allpass (delays[tankBAllpass1], t));
+    dampingStateB = dampingCoefB * dampingStateB + dampingInputB * y;
+    delayB.buffer[(size_t) delayB.writeIndex] = dampingStateB;
+    if (++delayB.writeIndex >= delayB.length)
+        delayB.writeIndex = 0;
+
+    const float w = wet.load (std::memory_order_relaxed);
+    left = left + w * dampingStateA;
+    right = right + w * dampingStateB;
+}

@@ -38,37 +38,60 @@ public:
         return queued;
     }
 
-    // One output sample: returns the gain to apply to it.
-    float process()
+    // The per-sample state, kept in locals (registers) while a block runs.
+    struct Running
     {
-        if (state == fadingInOrSteady)
+        float gain;
+        int state;
+    };
+
+    Running begin() const { return { gain, state }; }
+
+    void end (const Running& r)
+    {
+        gain = r.gain;
+        state = r.state;
+    }
+
+    // One output sample: returns the gain to apply to it.
+    float process (Running& r)
+    {
+        if (r.state == fadingInOrSteady)
         {
-            if (gain < 1.0f)
-                gain = gain + step;
+            if (r.gain < 1.0f)
+                r.gain = r.gain + step;
         }
-        else if (gain > 0.0f)
+        else if (r.gain > 0.0f)
         {
-            gain = gain - step;
+            r.gain = r.gain - step;
         }
         else
         {
-            gain = 0.0f;
+            r.gain = 0.0f;
 
             while (auto job = jobs.pop())
                 job->run (job->target, job->value);
 
-            state = fadingInOrSteady;
+            r.state = fadingInOrSteady;
         }
 
-        const float applied = gain;
+        const float applied = r.gain;
 
         if (int c = countdown.load (std::memory_order_acquire); c > 0)
         {
             // A job added meanwhile reloads the countdown; then this step is skipped.
             if (countdown.compare_exchange_strong (c, c - 1, std::memory_order_acq_rel) && c - 1 == 1 && ! jobs.empty())
-                state = fadingOut;
+                r.state = fadingOut;
         }
 
+        return applied;
+    }
+
+    float process()
+    {
+        auto r = begin();
+        const float applied = process (r);
+        end (r);
         return applied;
     }
 

@@ -19,17 +19,40 @@ struct OutputGainMeter
         publishedPeak.store (0.0f, std::memory_order_relaxed);
     }
 
+    // The per-sample state, kept in locals (registers) while a block runs; the target gain
+    // is read once per block.
+    struct Running
+    {
+        float currentGain, peak, target;
+    };
+
+    Running begin() const { return { currentGain, peak, targetGain.load (std::memory_order_relaxed) }; }
+
+    void end (const Running& r)
+    {
+        currentGain = r.currentGain;
+        peak = r.peak;
+        publishedPeak.store (peak, std::memory_order_relaxed);
+    }
+
     // Applies the gain to the width stage's sum and difference; returns (left, right).
+    std::pair<float, float> process (Running& r, float sum, float difference) const
+    {
+        r.currentGain = (r.currentGain + 0.000001f) * smoothing + r.target * smoothingInput;
+        const float l = (difference + sum) * r.currentGain;
+        const float rr = (sum - difference) * r.currentGain;
+
+        const float m = std::abs ((l + rr) * 0.5f);
+        r.peak = m > r.peak ? m : (r.peak - m) * release + m;
+        return { l, rr };
+    }
+
     std::pair<float, float> process (float sum, float difference)
     {
-        currentGain = (currentGain + 0.000001f) * smoothing + targetGain.load (std::memory_order_relaxed) * smoothingInput;
-        const float l = (difference + sum) * currentGain;
-        const float r = (sum - difference) * currentGain;
-
-        const float m = std::abs ((l + r) * 0.5f);
-        peak = m > peak ? m : (peak - m) * release + m;
-        publishedPeak.store (peak, std::memory_order_relaxed);
-        return { l, r };
+        auto r = begin();
+        const auto out = process (r, sum, difference);
+        end (r);
+        return out;
     }
 
     std::atomic<float> targetGain { 1.0f };
@@ -39,5 +62,5 @@ struct OutputGainMeter
     float rate = 44100.0f;
     float peak = 0.0f;
     float release = 0.0f;
-    std::atomic<float> publishedPeak { 0.0f };
+    std::atomic<float> publishedPeak { 0.0f }; // the peak after the last block
 };
