@@ -1,0 +1,50 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace WidgetTest
+{
+// The component painted into an ARGB image of its own size, as a paint of the screen would.
+juce::Image snapshot (juce::Component& component);
+
+// Every channel, alpha included, within tolerance.
+testing::AssertionResult coloursNear (juce::Colour actual, juce::Colour expected, int tolerance = 2);
+
+// A mouse event on a component, for calling its handlers directly.
+juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position,
+                             juce::Point<float> pressPosition, juce::ModifierKeys mods);
+
+// Runs the message loop for a while, so that timers and asynchronous messages arrive.
+void pumpMessages (int milliseconds);
+
+// Runs the message loop until the condition holds or the time is up; true if it held.
+// The limit only guards against a hang: a loaded machine may deliver timers late.
+bool pumpMessagesUntil (const std::function<bool()>& condition, int maxMilliseconds = 10000);
+
+// Shows a component in a window of its own and feeds it mouse input through the window,
+// the way the operating system does: mouse listeners, enclosing views and the component's
+// own handlers all see the events. Needs a display.
+class DesktopWindow
+{
+public:
+    explicit DesktopWindow (juce::Component& content);
+    ~DesktopWindow();
+
+    bool isOpen() const;
+
+    void press (juce::Point<float> position, juce::ModifierKeys button = juce::ModifierKeys::leftButtonModifier);
+    void dragTo (juce::Point<float> position);
+    void release (juce::Point<float> position);
+
+private:
+    void send (juce::Point<float> position, juce::ModifierKeys mods);
+
+    juce::Component& content;
+    juce::ModifierKeys heldButton;
+    juce::int64 clock;
+};
+} // namespace WidgetTest
