@@ -8,4 +8,11 @@ namespace platform
 {
 // The user's application-data folder (absolute), or an empty string when there is none.
 juce::String userApplicationDataFolder();
+
+// Lets the screen saver run, or keeps it off while the program plays.
+void setScreenSaverEnabled (bool enabled);
+
+// The audio device type the standalone program turns to when no device opened: the
+// system's own audio service.
+juce::String fallbackAudioDeviceTypeName();
 } // namespace platform

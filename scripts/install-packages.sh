@@ -8,6 +8,7 @@ packages=(
     libxrandr-dev libgl-dev libgtk-3-dev libwebkit2gtk-4.0-dev libflac-dev libvorbis-dev
     libogg-dev libpng-dev libjpeg-dev zlib1g-dev pkg-config cmake ninja-build g++
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
+    libjack-jackd2-dev jackd2
 )
 
 if [ "${1:-}" = "--benchmarks" ]; then
@@ -15,5 +16,10 @@ if [ "${1:-}" = "--benchmarks" ]; then
 fi
 
 export DEBIAN_FRONTEND=noninteractive
+
+# The JACK server (the standalone program's tests run it on its dummy driver) asks whether
+# to allow real-time priority; it runs without.
+echo "jackd2 jackd/tweak_rt_limits boolean false" | debconf-set-selections
+
 apt-get update
 apt-get install -y --no-install-recommends "${packages[@]}"

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+#include <gtest/gtest.h>
+
+// What the program keeps between runs, seen from outside.
+namespace programRun
+{
+inline juce::File dataFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Orbenfield").getChildFile ("Glockwave");
+}
+
+inline juce::File settingsFile()
+{
+    return dataFolder().getChildFile ("Glockwave.settings");
+}
+
+// A settings file that chooses JACK's "system" device, as the settings panel would.
+inline void chooseJackDevice()
+{
+    dataFolder().deleteRecursively();
+    ASSERT_TRUE (dataFolder().createDirectory());
+
+    juce::XmlElement properties ("PROPERTIES");
+    auto* value = properties.createNewChildElement ("VALUE");
+    value->setAttribute ("name", "audioSetup");
+    value->setAttribute ("val", "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\"/>");
+    ASSERT_TRUE (properties.writeTo (settingsFile()));
+}
+
+inline juce::StringPairArray readSettings()
+{
+    juce::StringPairArray values;
+
+    if (const auto xml = juce::parseXML (settingsFile()))
+        for (const auto* value : xml->getChildWithTagNameIterator ("VALUE"))
+        {
+            // A properties file keeps a value that is XML as a child element.
+            const auto* element = value->getFirstChildElement();
+            values.set (value->getStringAttribute ("name"),
+                        element != nullptr ? element->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                           : value->getStringAttribute ("val"));
+        }
+
+    return values;
+}
+
+// The four keys a quit leaves, with values of the right form.
+inline void expectSavedSettings (const juce::StringPairArray& values)
+{
+    SCOPED_TRACE (settingsFile().loadFileAsString().toStdString());
+
+    for (const auto* key : { "audioSetup", "shouldMuteInput", "filterState", "WindowBounds" })
+        EXPECT_TRUE (values.containsKey (key)) << key;
+
+    const auto audioSetup = juce::parseXML (values["audioSetup"]);
+    ASSERT_NE (audioSetup, nullptr);
+    EXPECT_EQ (audioSetup->getStringAttribute ("deviceType"), "JACK");
+    EXPECT_EQ (audioSetup->getStringAttribute ("audioOutputDeviceName"), "system");
+
+    EXPECT_EQ (values["shouldMuteInput"], "1");
+
+    juce::MemoryBlock state;
+    ASSERT_TRUE (state.fromBase64Encoding (values["filterState"]));
+    EXPECT_EQ (state.toString().substring (0, 4), "VC2!");
+
+    const auto bounds = juce::Rectangle<int>::fromString (values["WindowBounds"]);
+    EXPECT_FALSE (bounds.isEmpty()) << values["WindowBounds"];
+}
+} // namespace programRun

@@ -1,0 +1,251 @@
+#include "Platform.h"
+#include "ShellTestSupport.h"
+
+using OrbStandalone::StandalonePluginHolder;
+
+namespace
+{
+float peakOf (const juce::AudioBuffer<float>& buffer)
+{
+    float peak = 0.0f;
+
+    for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        peak = juce::jmax (peak, buffer.getMagnitude (ch, 0, buffer.getNumSamples()));
+
+    return peak;
+}
+
+struct FallbackCase
+{
+    const char* what;
+    std::vector<FakeDeviceTypeInfo> types;
+    juce::String expectedType, expectedDevice;
+};
+} // namespace
+
+TEST_F (ShellTest, HolderFallsBackToTheSystemDeviceTypeWhenNothingOpens)
+{
+    const auto fallback = platform::fallbackAudioDeviceTypeName();
+    const FakeDeviceInfo dead { "Dead", 0, 2, false };
+
+    const std::vector<FallbackCase> cases {
+        { "a device that opens is kept",
+          { { "Other", { { "Works" } } }, { fallback, { { "First" } } } },
+          "Other", "Works" },
+        { "nothing opens: the fallback type's first output, not its default one",
+          { { "Other", { dead } }, { fallback, { { "First" }, { "Second" } }, 1 } },
+          fallback, "First" },
+        { "no type of the fallback's name: no device", { { "Other", { dead } } }, {}, {} },
+        { "the fallback type offers no output: no device", { { "Other", { dead } }, { fallback, {} } }, {}, {} },
+        { "no device anywhere", { { "Other", {} } }, {}, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto holder = makeHolder (c.types);
+        auto* device = holder->deviceManager.getCurrentAudioDevice();
+
+        if (c.expectedDevice.isEmpty())
+        {
+            EXPECT_EQ (device, nullptr);
+            EXPECT_NE (holder->processor, nullptr);
+        }
+        else
+        {
+            ASSERT_NE (device, nullptr);
+            EXPECT_EQ (holder->deviceManager.getCurrentAudioDeviceType(), c.expectedType);
+            EXPECT_EQ (device->getName(), c.expectedDevice);
+            EXPECT_TRUE (device->isPlaying());
+        }
+    }
+}
+
+TEST_F (ShellTest, HolderPreparesTheProcessorForTheDevice)
+{
+    {
+        auto holder = makeHolder ({ { "Fake", { { "Stereo Out", 0, 2, true, 48000.0, 256 } } } });
+        auto* device = fakeDevice (*holder);
+        ASSERT_NE (device, nullptr);
+
+        EXPECT_FALSE (holder->feedbackLoopPossible);
+        EXPECT_TRUE (device->getActiveInputChannels().isZero());
+        EXPECT_EQ (device->getActiveOutputChannels().countNumberOfSetBits(), 2);
+        EXPECT_EQ (holder->processor->getSampleRate(), 48000.0);
+        EXPECT_EQ (holder->processor->getBlockSize(), 256);
+        EXPECT_EQ (holder->processor->wrapperType, juce::AudioProcessor::wrapperType_Standalone);
+    }
+
+    auto withoutDevice = makeHolder ({ { "Fake", {} } });
+    EXPECT_EQ (withoutDevice->processor->getSampleRate(), 44100.0);
+    EXPECT_EQ (withoutDevice->processor->getBlockSize(), 512);
+}
+
+TEST_F (ShellTest, HolderPlaysANoteOnTheDeviceAndStopsWhenAsked)
+{
+    auto holder = makeHolder (oneStereoOutput());
+    auto* device = fakeDevice (*holder);
+    ASSERT_NE (device, nullptr);
+
+    EXPECT_LT (peakOf (device->render (4)), 1.0e-4f);
+
+    instrument (*holder).handleNoteOn (nullptr, 1, 72, 0.9f);
+    EXPECT_GT (peakOf (device->render (40)), 0.01f);
+
+    // Without a processor the player gives silence.
+    holder->stopPlaying();
+    EXPECT_EQ (peakOf (device->render (4)), 0.0f);
+}
+
+TEST_F (ShellTest, MuteSwitchReachesTheAudioThreadsFlag)
+{
+    auto stereo = makeHolder (oneStereoOutput());
+    EXPECT_FALSE (stereo->feedbackLoopPossible);
+    stereo = nullptr;
+
+    auto holder = makeHolder (oneDuplexDevice(), duplexChannels());
+    ASSERT_NE (fakeDevice (*holder), nullptr);
+    EXPECT_TRUE (holder->feedbackLoopPossible);
+    EXPECT_EQ (fakeDevice (*holder)->getActiveInputChannels().countNumberOfSetBits(), 1);
+    EXPECT_TRUE (holder->muteInput.load());
+
+    holder->shouldMuteInput = false;
+    EXPECT_TRUE (deliverUntil ([&] { return ! holder->muteInput.load(); }));
+
+    holder->shouldMuteInput = true;
+    EXPECT_TRUE (deliverUntil ([&] { return holder->muteInput.load(); }));
+
+    // Muted or not, a block with a live input plays.
+    instrument (*holder).handleNoteOn (nullptr, 1, 60, 0.8f);
+    EXPECT_GT (peakOf (fakeDevice (*holder)->render (20, 0.5f)), 0.01f);
+}
+
+TEST_F (ShellTest, HolderSavesTheDeviceSetupButNotTheProcessorState)
+{
+    makeHolder (oneStereoOutput()).reset();
+
+    EXPECT_TRUE (settings->containsKey ("audioSetup"));
+    EXPECT_EQ (settings->getValue ("audioSetup"), "") << "no device was chosen, so there is no explicit setup";
+    EXPECT_EQ (settings->getValue ("shouldMuteInput"), "1");
+    EXPECT_FALSE (settings->containsKey ("filterState"));
+
+    {
+        auto holder = makeHolder (oneStereoOutput());
+        juce::AudioDeviceManager::AudioDeviceSetup setup;
+        setup.outputDeviceName = "Quad Out";
+        ASSERT_EQ (holder->deviceManager.setAudioDeviceSetup (setup, true), "");
+        holder->shouldMuteInput = false;
+    }
+
+    const auto audioSetup = settings->getValue ("audioSetup");
+    EXPECT_FALSE (audioSetup.containsChar ('\n'));
+    EXPECT_FALSE (audioSetup.startsWith ("<?xml"));
+    const auto xml = juce::parseXML (audioSetup);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getTagName(), "DEVICESETUP");
+    EXPECT_EQ (xml->getStringAttribute ("deviceType"), "Fake");
+    EXPECT_EQ (xml->getStringAttribute ("audioOutputDeviceName"), "Quad Out");
+    EXPECT_EQ (settings->getValue ("shouldMuteInput"), "0");
+}
+
+TEST_F (ShellTest, ProcessorStateIsJuceMemoryBlockText)
+{
+    auto holder = makeHolder (oneStereoOutput());
+    holder->savePluginState();
+
+    juce::MemoryBlock expected;
+    holder->processor->getStateInformation (expected);
+
+    const auto text = settings->getValue ("filterState");
+    EXPECT_EQ (text.upToFirstOccurrenceOf (".", false, false), juce::String (expected.getSize()));
+    EXPECT_TRUE (text.endsWith (expected.toBase64Encoding().fromFirstOccurrenceOf (".", false, false)));
+
+    juce::MemoryBlock decoded;
+    ASSERT_TRUE (decoded.fromBase64Encoding (text));
+    EXPECT_EQ (decoded, expected);
+    EXPECT_EQ (decoded.toString().substring (0, 4), "VC2!");
+
+    juce::MemoryOutputStream rfc;
+    EXPECT_FALSE (juce::Base64::convertFromBase64 (rfc, text.fromFirstOccurrenceOf (".", false, false))
+                  && rfc.getMemoryBlock() == expected);
+}
+
+TEST_F (ShellTest, ANewHolderRestoresDeviceMuteAndProcessorState)
+{
+    const std::pair<const char*, float> changes[] { { "sld_Volume", 0.25f }, { "sld_AmbienceSize", 0.8f } };
+    std::vector<float> chosen;
+
+    {
+        auto holder = makeHolder (oneStereoOutput());
+
+        juce::AudioDeviceManager::AudioDeviceSetup setup;
+        setup.outputDeviceName = "Quad Out";
+        ASSERT_EQ (holder->deviceManager.setAudioDeviceSetup (setup, true), "");
+
+        for (const auto& [id, value] : changes)
+        {
+            parameter (*holder, id).setValueNotifyingHost (value);
+            chosen.push_back (parameter (*holder, id).getValue());
+            ASSERT_NE (chosen.back(), parameter (*holder, id).getDefaultValue());
+        }
+
+        holder->shouldMuteInput = false;
+        holder->savePluginState();
+    }
+
+    auto holder = makeHolder (oneStereoOutput());
+    deliver();
+
+    ASSERT_NE (fakeDevice (*holder), nullptr);
+    EXPECT_EQ (fakeDevice (*holder)->getName(), "Quad Out");
+    EXPECT_FALSE ((bool) holder->shouldMuteInput.getValue());
+    EXPECT_FALSE (holder->muteInput.load());
+
+    for (size_t i = 0; i < chosen.size(); ++i)
+        EXPECT_FLOAT_EQ (parameter (*holder, changes[i].first).getValue(), chosen[i]) << changes[i].first;
+}
+
+TEST_F (ShellTest, ProcessorStateThatDoesNotDecodeLeavesTheInitialState)
+{
+    juce::MemoryBlock valid;
+    float initialVolume = 0.0f;
+    {
+        auto holder = makeHolder (oneStereoOutput(), programChannels(), false);
+        initialVolume = parameter (*holder, "sld_Volume").getValue();
+        parameter (*holder, "sld_Volume").setValueNotifyingHost (0.25f);
+        holder->processor->getStateInformation (valid);
+    }
+
+    const std::vector<std::pair<const char*, juce::String>> cases {
+        { "empty", "" },
+        { "no byte count", "garbage" },
+        { "no bytes", "0." },
+        { "bytes that hold no state", juce::MemoryBlock ("no state", 8).toBase64Encoding() },
+        { "RFC 4648 base64 of a valid block", juce::Base64::toBase64 (valid.getData(), valid.getSize()) },
+    };
+
+    for (const auto& [what, text] : cases)
+    {
+        SCOPED_TRACE (what);
+        settings->setValue ("filterState", text);
+        auto holder = makeHolder (oneStereoOutput());
+        EXPECT_FLOAT_EQ (parameter (*holder, "sld_Volume").getValue(), initialVolume);
+    }
+
+    settings->setValue ("filterState", valid.toBase64Encoding());
+    auto holder = makeHolder (oneStereoOutput());
+    EXPECT_NEAR (parameter (*holder, "sld_Volume").getValue(), 0.25f, 0.001f);
+}
+
+TEST_F (ShellTest, HolderWithoutSettingsNeitherRestoresNorSaves)
+{
+    settings->setValue ("shouldMuteInput", false);
+    auto holder = makeHolder (oneStereoOutput(), programChannels(), false);
+    EXPECT_NE (fakeDevice (*holder), nullptr);
+    EXPECT_TRUE ((bool) holder->shouldMuteInput.getValue());
+
+    holder->savePluginState();
+    holder = nullptr;
+    EXPECT_FALSE (settings->containsKey ("filterState"));
+    EXPECT_FALSE (settings->containsKey ("audioSetup"));
+}
