@@ -216,3 +216,14 @@ void tolerateX11Errors()
         if (auto* setHandler = reinterpret_cast<SetErrorHandler> (::dlsym (library, "XSetErrorHandler")))
             setHandler ([] (void*, void*) { return 0; });
 }
+
+std::unique_ptr<XvfbSession> startTestDisplay (int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp (argv[i], "--gtest_list_tests") == 0)
+            return nullptr;
+
+    auto display = std::make_unique<XvfbSession>();
+    tolerateX11Errors();
+    return display;
+}

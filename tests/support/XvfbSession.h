@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
@@ -42,3 +43,7 @@ private:
 // a host. A bare virtual display has no window manager, so atoms that JUCE expects one to
 // have made are missing, and Xlib's default handler would end the test on the first window.
 void tolerateX11Errors();
+
+// For the main of a test program that shows windows: a display and tolerant X error
+// handling, unless the program only lists its tests (then null).
+std::unique_ptr<XvfbSession> startTestDisplay (int argc, char** argv);

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+// A fresh home folder for one run of a test program (HOME and XDG_CONFIG_HOME point into
+// it), so that data folders and settings files are never the user's. Removed at the end.
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+    {
+        folder.createDirectory();
+        setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+        setenv ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~TemporaryHome() { folder.deleteRecursively(); }
+
+private:
+    const juce::File folder = juce::File::createTempFile ("glockwave-home");
+};
+
+// Listing the tests needs no display.
+inline bool isListingTests (int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp (argv[i], "--gtest_list_tests") == 0)
+            return true;
+
+    return false;
+}
+
+// Runs the program's tests with JUCE's message manager in place (action messages, timers
+// and parameters need one).
+inline int runTestsWithJuce (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    testing::InitGoogleTest (&argc, argv);
+    return RUN_ALL_TESTS();
+}
