@@ -98,4 +98,10 @@ void DesktopWindow::send (juce::Point<float> position, juce::ModifierKeys mods)
                                 clock);
     }
 }
+
+void letTheDesktopAnimatorRest()
+{
+    pumpMessagesUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); });
+    pumpMessages (40);
+}
 } // namespace WidgetTest

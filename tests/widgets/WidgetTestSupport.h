@@ -25,6 +25,11 @@ void pumpMessages (int milliseconds);
 // The limit only guards against a hang: a loaded machine may deliver timers late.
 bool pumpMessagesUntil (const std::function<bool()>& condition, int maxMilliseconds = 10000);
 
+// A fade is timed by the desktop animator's timer, from its last tick when the timer is
+// already running for other components. Letting those end first makes a fade started now
+// timed from now, so that it cannot end before its duration (less a millisecond of rounding).
+void letTheDesktopAnimatorRest();
+
 // Shows a component in a window of its own and feeds it mouse input through the window,
 // the way the operating system does: mouse listeners, enclosing views and the component's
 // own handlers all see the events. Needs a display.
