@@ -141,7 +141,9 @@ JackDummyServer::~JackDummyServer()
         server->signal (SIGKILL);
 }
 
+// A JACK client that connects while another one registers can hang in libjack; a query
+// that takes that long is stopped and counts as no answer, so the caller just asks again.
 std::string JackDummyServer::portsAndConnections()
 {
-    return outputOf ("jack_lsp -c 2>/dev/null");
+    return outputOf ("timeout -k 1 5 jack_lsp -c 2>/dev/null");
 }
