@@ -15,6 +15,10 @@ thread_local bool relayingControllerValue = false;
 const juce::String productName { "Glockwave" };
 const juce::String makerName { "Orbenfield" };
 
+// The two rates the model runs at.
+constexpr float lowBaseRate = 44100.0f;
+constexpr float highBaseRate = 48000.0f;
+
 constexpr int modelChunk = 64;
 constexpr int updateMessageIntervalMs = 10;
 
@@ -79,7 +83,7 @@ PluginProjectAudioProcessor::PluginProjectAudioProcessor()
     }
 
     readGlobalSettings();
-    createDsp (44100.0f);
+    createDsp (lowBaseRate);
 
     {
         const juce::ScopedLock lock (programLock);
@@ -109,13 +113,10 @@ void PluginProjectAudioProcessor::createDsp (float rate)
     {
         tremolo = std::make_unique<Tremolo>();
         ambienceReverb = std::make_unique<AmbienceReverb>();
-        ambienceReverb->reserve (48000.0f, 1.0f);
+        ambienceReverb->reserve (highBaseRate, 1.0f);
         outputGainMeter = std::make_unique<OutputGainMeter>();
         declickFader = std::make_unique<DeclickFader>();
-    }
 
-    if (modelHandle == nullptr)
-    {
         VibraphoneModelHandle* handle = nullptr;
         createVibraphoneModel (&handle, rate, concertPitch.load());
         modelHandle.reset (handle);
@@ -141,7 +142,7 @@ void PluginProjectAudioProcessor::createDsp (float rate)
 void PluginProjectAudioProcessor::prepareToPlay (double sampleRate, int)
 {
     const bool is48k = sampleRate == 48000.0 || sampleRate == 96000.0 || sampleRate == 192000.0 || sampleRate == 384000.0;
-    const float newBaseRate = is48k ? 48000.0f : 44100.0f;
+    const float newBaseRate = is48k ? highBaseRate : lowBaseRate;
 
     holdFactor = (int) ((float) sampleRate / newBaseRate) - 1;
     holdCounter = 0;

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -217,13 +218,20 @@ void tolerateX11Errors()
             setHandler ([] (void*, void*) { return 0; });
 }
 
-std::unique_ptr<XvfbSession> startTestDisplay (int argc, char** argv)
+int withTestDisplay (int argc, char** argv, const std::function<int()>& tests)
 {
     for (int i = 1; i < argc; ++i)
         if (std::strcmp (argv[i], "--gtest_list_tests") == 0)
-            return nullptr;
+            return tests();
 
-    auto display = std::make_unique<XvfbSession>();
+    const XvfbSession display;
+
+    if (! display.hasDisplay())
+    {
+        std::fprintf (stderr, "No display: %s\n", display.getError().c_str());
+        return 1;
+    }
+
     tolerateX11Errors();
-    return display;
+    return tests();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <memory>
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -44,6 +44,7 @@ private:
 // have made are missing, and Xlib's default handler would end the test on the first window.
 void tolerateX11Errors();
 
-// For the main of a test program that shows windows: a display and tolerant X error
-// handling, unless the program only lists its tests (then null).
-std::unique_ptr<XvfbSession> startTestDisplay (int argc, char** argv);
+// For the main of a test program that shows windows: runs `tests` with a display and
+// tolerant X error handling (no display when the program only lists its tests). Returns
+// what `tests` returns, or 1 when no display could be started.
+int withTestDisplay (int argc, char** argv, const std::function<int()>& tests);
