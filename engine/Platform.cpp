@@ -25,4 +25,9 @@ juce::String fallbackAudioDeviceTypeName()
     return "ALSA";
 #endif
 }
+
+juce::String desktopFamilyName()
+{
+    return "Windows";
+}
 } // namespace platform

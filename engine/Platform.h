@@ -15,4 +15,9 @@ void setScreenSaverEnabled (bool enabled);
 // The audio device type the standalone program turns to when no device opened: the
 // system's own audio service.
 juce::String fallbackAudioDeviceTypeName();
+
+// The desktop family that layout documents and the maker's news name ("Windows"). It names
+// the family the interface was laid out for, not the running system, and stays "Windows"
+// on Linux too: the shipped layout shows its desktop-only controls for that word alone.
+juce::String desktopFamilyName();
 } // namespace platform
