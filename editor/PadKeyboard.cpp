@@ -65,9 +65,11 @@ void PadKeyboard::showEnvelopeLevels (const float* levels)
     for (auto* bar : bars)
     {
         const auto level = levels[firstLevel + (bar->note - lowestNote)];
+        const bool wasGlowing = bar->brightness > VibraphoneBar::restingBrightness;
         bar->brightness = juce::jlimit (0.6f, 1.0f, 5.0f * level + 0.6f) - 0.01f;
 
-        if (bar->brightness > VibraphoneBar::restingBrightness)
+        // Once more when it falls silent, or a bar damped between two ticks would keep its glow.
+        if (wasGlowing || bar->brightness > VibraphoneBar::restingBrightness)
             bar->repaint();
     }
 }

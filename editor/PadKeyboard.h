@@ -23,8 +23,8 @@ public:
     VibraphoneBar& getBar (int index) const { return *bars.getUnchecked (index); }
 
     // Sets every bar's brightness from the model's envelope levels (levels[k] belongs to the
-    // model's note vibraphone::firstNote + k) and repaints the bars that glow; a silent bar
-    // rests just below VibraphoneBar::restingBrightness and is not repainted.
+    // model's note vibraphone::firstNote + k) and repaints the bars that glow or have just
+    // stopped glowing; a silent bar rests just below VibraphoneBar::restingBrightness.
     void showEnvelopeLevels (const float* levels);
 
     static bool isNatural (int note);

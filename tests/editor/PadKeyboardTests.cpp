@@ -209,6 +209,51 @@ TEST_F (PadKeyboardAt1024, BarsGlowWithTheModelsEnvelope)
     EXPECT_NEAR (painted.getBrightness(), 0.99f, 0.01f);
 }
 
+// Records the areas of the keyboard that its bars ask to have repainted.
+struct RepaintLog : juce::CachedComponentImage
+{
+    void paint (juce::Graphics&) override {}
+    bool invalidateAll() override { return true; }
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        areas.push_back (area);
+        return true;
+    }
+    void releaseResources() override {}
+
+    std::vector<juce::Rectangle<int>> areas;
+};
+
+TEST_F (PadKeyboardAt1024, RepaintsBarsWhileTheyGlowAndOnceWhenTheyFallSilent)
+{
+    auto* repaints = new RepaintLog();
+    keyboard.setCachedComponentImage (repaints);
+    keyboard.setVisible (true);
+
+    struct Step
+    {
+        float level;
+        bool repainted;
+    };
+
+    const Step steps[] = { { 0.0f, false }, { 0.5f, true }, { 0.001f, true }, { 0.0f, false }, { 0.3f, true }, { 0.0f, true }, { 0.0f, false } };
+
+    for (const auto& step : steps)
+    {
+        float levels[49] {};
+        levels[60 - 48] = step.level;
+        repaints->areas.clear();
+        keyboard.showEnvelopeLevels (levels);
+
+        if (step.repainted)
+            EXPECT_EQ (repaints->areas, (std::vector<juce::Rectangle<int>> { bar (60).getBounds() })) << step.level;
+        else
+            EXPECT_TRUE (repaints->areas.empty()) << step.level;
+    }
+
+    keyboard.setCachedComponentImage (nullptr);
+}
+
 // Presses and drags go through a real window, so the bars and the shadow picture pass their
 // mouse events to the keyboard as they would on screen.
 struct PadKeyboardInAWindow : PadKeyboardAt1024
