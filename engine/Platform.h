@@ -20,4 +20,11 @@ juce::String fallbackAudioDeviceTypeName();
 // the family the interface was laid out for, not the running system, and stays "Windows"
 // on Linux too: the shipped layout shows its desktop-only controls for that word alone.
 juce::String desktopFamilyName();
+
+// Where temporary files that only this user may read go (pages written for the web view):
+// the session's runtime folder ($XDG_RUNTIME_DIR) when it is a directory of this user that
+// nobody else may enter; else a folder of mode 0700 made with mkdtemp in the system's
+// temporary folder for this process, removed with what it holds when the process ends.
+// An invalid File when neither is available.
+juce::File privateTemporaryFolder();
 } // namespace platform

@@ -1,6 +1,6 @@
 #include "ChildProgram.h"
 #include "ProgramRunSupport.h"
-#include "ScreenCapture.h"
+#include "WindowPicture.h"
 
 #include <juce_graphics/juce_graphics.h>
 
@@ -28,15 +28,9 @@ bool waitFor (const std::function<bool()>& condition, int seconds = 30)
 
 bool writePng (const WindowCapture& capture, const juce::File& file)
 {
-    juce::Image image (juce::Image::RGB, capture.width, capture.height, false, juce::SoftwareImageType());
-
-    for (int y = 0; y < capture.height; ++y)
-        for (int x = 0; x < capture.width; ++x)
-            image.setPixelAt (x, y, juce::Colour (0xff000000 | capture.rgb[(size_t) (y * capture.width + x)]));
-
     file.deleteFile();
     juce::FileOutputStream out (file);
-    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
+    return out.openedOk() && juce::PNGImageFormat().writeImageToStream (toImage (capture), out);
 }
 } // namespace
 

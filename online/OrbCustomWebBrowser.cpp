@@ -1,0 +1,135 @@
+#include "OrbCustomWebBrowser.h"
+
+#include "EmbeddedResources.h"
+#include "PageImageInliner.h"
+#include "Platform.h"
+#include "SafeUrlLauncher.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace
+{
+bool makeFolderForThisUser (const juce::File& folder)
+{
+    return ::mkdir (folder.getFullPathName().toRawUTF8(), 0700) == 0
+        || (errno == EEXIST && folder.isDirectory());
+}
+
+// A new folder of mode 0700 with a name nobody can foresee, so that views, in this
+// program or in others, never write into or remove each other's pages.
+juce::File makeViewFolder()
+{
+    const auto contents = OrbCustomWebBrowser::getTempContentFolder();
+
+    if (contents == juce::File())
+        return {};
+
+    for (const auto& level : { contents.getParentDirectory().getParentDirectory(), contents.getParentDirectory(), contents })
+        if (! makeFolderForThisUser (level))
+            return {};
+
+    auto pattern = contents.getChildFile ("view-XXXXXX").getFullPathName().toStdString();
+    return ::mkdtemp (pattern.data()) != nullptr ? juce::File (juce::String (pattern)) : juce::File();
+}
+} // namespace
+
+OrbCustomWebBrowser::OrbCustomWebBrowser (const Options& options)
+    : WebBrowserComponent (options), pageFolder (makeViewFolder())
+{
+}
+
+OrbCustomWebBrowser::~OrbCustomWebBrowser()
+{
+    if (pageFolder != juce::File())
+        pageFolder.deleteRecursively();
+}
+
+void OrbCustomWebBrowser::loadPage (const juce::String& pageName)
+{
+    const auto bytes = loadResourceData (pageName);
+    showHtml (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()));
+}
+
+void OrbCustomWebBrowser::showHtml (const juce::String& pageText)
+{
+    if (pageFolder == juce::File())
+    {
+        goToURL ("about:blank");
+        return;
+    }
+
+    const auto file = pageFolder.getChildFile (juce::Uuid().toString() + ".html");
+
+    // A page that could not be written shows as missing: there is no one to tell.
+    file.create();
+    file.replaceWithText (inlineImages (pageText), false, false, "\r\n");
+    goToURL (juce::URL (file).toString (false));
+}
+
+juce::String OrbCustomWebBrowser::inlineImages (const juce::String& pageText)
+{
+    const auto inlined = PageImageInliner::inlineImages (pageText.toStdString(), [] (const std::string& source) {
+        return imageSourceToDataUri (juce::String::fromUTF8 (source.data(), (int) source.size())).toStdString();
+    });
+
+    return juce::String::fromUTF8 (inlined.data(), (int) inlined.size());
+}
+
+juce::String OrbCustomWebBrowser::imageSourceToDataUri (const juce::String& source)
+{
+    if (! PageImageInliner::hasImageExtension (source))
+        return source;
+
+    return PageImageInliner::toDataAddress (source, loadResourceData (source));
+}
+
+juce::MemoryBlock OrbCustomWebBrowser::loadResourceData (const juce::String& path)
+{
+    // Only the embedded files: the last part of the path names one, never a file on disk.
+    const auto name = toResourceName (path.fromLastOccurrenceOf ("/", false, false).toStdString());
+
+    int size = 0;
+    const auto* data = getResourceByName (name.c_str(), size);
+
+    if (data == nullptr || size < 1)
+        return {};
+
+    return { data, (size_t) size };
+}
+
+juce::File OrbCustomWebBrowser::getTempContentFolder()
+{
+    const auto base = platform::privateTemporaryFolder();
+
+    if (base == juce::File())
+        return {};
+
+    return base.getChildFile ("Orbenfield").getChildFile ("Glockwave").getChildFile ("WebBrowserContents");
+}
+
+bool OrbCustomWebBrowser::pageAboutToLoad (const juce::String& newURL)
+{
+    if (newURL == "about:blank" || isOwnPage (newURL))
+        return true;
+
+    // The launcher refuses all but plain web addresses.
+    SafeUrlLauncher::openInBrowser (newURL);
+    return false;
+}
+
+void OrbCustomWebBrowser::newWindowAttemptingToLoad (const juce::String& newURL)
+{
+    SafeUrlLauncher::openInBrowser (newURL);
+}
+
+bool OrbCustomWebBrowser::isOwnPage (const juce::String& url) const
+{
+    if (pageFolder == juce::File() || ! url.startsWithIgnoreCase ("file:"))
+        return false;
+
+    const auto path = url.upToFirstOccurrenceOf ("#", false, false).upToFirstOccurrenceOf ("?", false, false);
+    return juce::URL (path).getLocalFile().getParentDirectory() == pageFolder;
+}
