@@ -1,0 +1,166 @@
+#include "LayoutTestSupport.h"
+
+#include "EmbeddedResources.h"
+#include "StandaloneFilterWindow.h"
+#include "TestPictures.h"
+#include "shell/FakeAudioDevice.h"
+
+#include <map>
+#include <string>
+
+namespace LayoutTest
+{
+std::ostream& operator<< (std::ostream& out, const ControlEvent& event)
+{
+    return out << "(\"" << event.layoutCode << "\", \"" << event.componentID << "\", " << event.value << ")";
+}
+
+EventLog::EventLog (PluginUI& ui)
+{
+    ui.onControlEvent = [this] (const juce::String& code, const juce::String& id, double value)
+    {
+        events.push_back ({ code, id, value });
+    };
+}
+
+namespace
+{
+// Resources live as long as the program: the image cache keys pictures by their address.
+std::map<std::string, juce::MemoryBlock>& store()
+{
+    static std::map<std::string, juce::MemoryBlock> resources;
+    return resources;
+}
+
+void add (const juce::String& fileName, const void* data, size_t size)
+{
+    juce::MemoryBlock block (data, size);
+    block.append ("", 1);
+    store()[LayoutResources::resourceNameFor (fileName).toStdString()] = std::move (block);
+}
+
+void addPicture (const juce::String& fileName, const juce::Image& picture)
+{
+    juce::MemoryOutputStream out;
+    juce::PNGImageFormat().writeImageToStream (picture, out);
+    add (fileName, out.getData(), out.getDataSize());
+}
+
+juce::Image makeSlides()
+{
+    const juce::Colour colours[] = { juce::Colour (0xff3a6ea5), juce::Colour (0xffa53a6e), juce::Colour (0xff6ea53a) };
+    juce::Image strip (juce::Image::RGB, 3 * 120, 80, true);
+    juce::Graphics g (strip);
+
+    for (int i = 0; i < 3; ++i)
+    {
+        g.setColour (colours[i]);
+        g.fillRect (i * 120, 0, 120, 80);
+        g.setColour (juce::Colours::white);
+        g.setFont (40.0f);
+        g.drawText (juce::String (i + 1), i * 120, 0, 120, 80, juce::Justification::centred);
+    }
+
+    return strip;
+}
+
+void fillStore()
+{
+    if (! store().empty())
+        return;
+
+    addPicture ("knob_strip.png", TestPictures::makeKnobStrip (32, 64));
+    addPicture ("button_strip.png", TestPictures::makeButtonStrip (60, 30));
+    addPicture ("fader_thumb.png", TestPictures::makeFaderThumb (40, 24));
+    addPicture ("fader_track.png", TestPictures::makeFaderTrack (40, 120));
+    addPicture ("needle_face.png", TestPictures::makeNeedleFace (120, 70));
+    addPicture ("needle_strip.png", TestPictures::makeNeedleStrip (16, 120, 70));
+    addPicture ("ring_strip.png", TestPictures::makeRingStrip (16, 48));
+    addPicture ("slides.png", makeSlides());
+
+    const juce::String svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">"
+                             "<path d=\"M50 5 L95 95 L5 95 Z\" fill=\"#000000\"/></svg>";
+    add ("icon.svg", svg.toRawUTF8(), svg.getNumBytesAsUTF8());
+
+    juce::MemoryBlock font;
+    juce::File ("/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf").loadFileAsData (font);
+    add ("serif-font.ttf", font.getData(), font.getSize());
+}
+
+const char* findTestResource (const char* resourceName, int& size)
+{
+    fillStore();
+    const auto found = store().find (resourceName);
+
+    if (found == store().end())
+        return getResourceByName (resourceName, size);
+
+    size = (int) found->second.getSize() - 1;
+    return static_cast<const char*> (found->second.getData());
+}
+} // namespace
+
+LayoutResources testResources()
+{
+    return LayoutResources (findTestResource);
+}
+
+void addDocument (const juce::String& fileName, const juce::String& text)
+{
+    fillStore();
+    add (fileName, text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
+
+ScopedProgramType::ScopedProgramType (bool standalone)
+    : previous (juce::PluginHostType::jucePlugInClientCurrentWrapperType)
+{
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = standalone ? juce::AudioProcessor::wrapperType_Standalone
+                                                                          : juce::AudioProcessor::wrapperType_VST3;
+}
+
+ScopedProgramType::~ScopedProgramType()
+{
+    juce::PluginHostType::jucePlugInClientCurrentWrapperType = previous;
+}
+
+StandaloneProgramWindow::StandaloneProgramWindow()
+    : folder (juce::File::createTempFile ("glockwave-layout"))
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Glockwave";
+    options.filenameSuffix = ".settings";
+    options.folderName = folder.getFullPathName();
+    settings = std::make_unique<juce::PropertiesFile> (options);
+    window = std::make_unique<OrbStandalone::StandaloneFilterWindow> (
+        "Glockwave", juce::Colours::black, settings.get(), juce::String(),
+        juce::Array<OrbStandalone::PluginInOuts> { OrbStandalone::PluginInOuts { 0, 2 } }, makeDeviceTypes ({ { "Fake", { { "Stereo Out", 0, 2 } } } }));
+}
+
+StandaloneProgramWindow::~StandaloneProgramWindow()
+{
+    window = nullptr;
+    settings = nullptr;
+    folder.deleteRecursively();
+}
+
+juce::String shippedLayoutText()
+{
+    int size = 0;
+    const auto* data = getResourceByName ("MainUI_xml", size);
+    return LayoutResources::textOfBytes (data, size);
+}
+
+std::unique_ptr<PluginUI> buildInterface (const juce::String& layoutText, bool standalone)
+{
+    const ScopedProgramType programType (standalone);
+    auto ui = std::make_unique<PluginUI>();
+    ui->setLayoutResources (testResources());
+    ui->loadLayout (layoutText);
+    return ui;
+}
+
+juce::Image snapshot (juce::Component& component)
+{
+    return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::ARGB);
+}
+} // namespace LayoutTest

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "PluginUI.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace LayoutTest
+{
+// One report of onControlEvent.
+struct ControlEvent
+{
+    juce::String layoutCode, componentID;
+    double value = 0.0;
+
+    bool operator== (const ControlEvent& other) const
+    {
+        return layoutCode == other.layoutCode && componentID == other.componentID && value == other.value;
+    }
+};
+
+std::ostream& operator<< (std::ostream& out, const ControlEvent& event);
+
+// Records every control event of an interface.
+struct EventLog
+{
+    explicit EventLog (PluginUI& ui);
+
+    std::vector<ControlEvent> events;
+};
+
+// The embedded resources plus the documents and pictures the tests build with: film strips
+// ("knob_strip.png", "button_strip.png", "fader_thumb.png", "fader_track.png",
+// "needle_face.png", "needle_strip.png", "ring_strip.png", "slides.png" of three pictures side
+// by side), "icon.svg", the font "serif-font.ttf" and any documents added with addDocument.
+LayoutResources testResources();
+// Adds or replaces a test document, found by its file name.
+void addDocument (const juce::String& fileName, const juce::String& text);
+
+// The program type that layouts are built for, for the life of the object.
+class ScopedProgramType
+{
+public:
+    explicit ScopedProgramType (bool standalone);
+    ~ScopedProgramType();
+
+private:
+    juce::AudioProcessor::WrapperType previous;
+};
+
+// The standalone program's main window on a fake audio device, so that a settings page finds
+// its device settings. Its settings file lives in a folder of its own.
+class StandaloneProgramWindow
+{
+public:
+    StandaloneProgramWindow();
+    ~StandaloneProgramWindow();
+
+private:
+    juce::File folder;
+    std::unique_ptr<juce::PropertiesFile> settings;
+    std::unique_ptr<juce::DocumentWindow> window;
+};
+
+// The embedded "MainUI.xml" as the editor reads it.
+juce::String shippedLayoutText();
+
+// An interface built from a document with the test resources, for the plug-in or the
+// standalone program.
+std::unique_ptr<PluginUI> buildInterface (const juce::String& layoutText, bool standalone = false);
+
+// The component painted into an ARGB image of its size, as the screen would show it.
+juce::Image snapshot (juce::Component& component);
+
+template <typename ControlType>
+ControlType* findAs (PluginUI& ui, const juce::String& componentID)
+{
+    for (auto* panel : ui.panels)
+        if (auto* found = dynamic_cast<ControlType*> (ui.findComponent (componentID, panel, 0)))
+            return found;
+
+    return nullptr;
+}
+} // namespace LayoutTest
