@@ -18,11 +18,6 @@ struct SharedFileLock::Shared
     juce::InterProcessLock processLock;
 };
 
-juce::String SharedFileLock::lockNameFor (const juce::File& file)
-{
-    return file.getFileName() + "-" + juce::String::toHexString (file.getFullPathName().hashCode64()) + ".lock";
-}
-
 // One entry per file for the life of the process; the map is never destroyed, so an
 // instance that outlives static destruction can still take and release its lock.
 SharedFileLock::Shared& SharedFileLock::sharedFor (const juce::File& file)

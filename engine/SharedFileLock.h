@@ -19,7 +19,10 @@ public:
     bool isLocked() const noexcept { return locked; }
 
     // The name of the inter-process lock for a file (one per path).
-    static juce::String lockNameFor (const juce::File& file);
+    static juce::String lockNameFor (const juce::File& file)
+    {
+        return file.getFileName() + "-" + juce::String::toHexString (file.getFullPathName().hashCode64()) + ".lock";
+    }
 
 private:
     struct Shared;

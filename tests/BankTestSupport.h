@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ParameterTable.h"
-#include "SharedFileLock.h"
+#include "TestMain.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -21,14 +21,6 @@ struct FreeParameters
     juce::OwnedArray<juce::AudioProcessorParameter> owned;
     juce::Array<juce::AudioProcessorParameter*> list;
 };
-
-// Removes the inter-process lock file that JUCE leaves for a data file (in /var/tmp, or
-// /tmp when there is none), once no instance uses it any more.
-inline void removeLockFile (const juce::File& file)
-{
-    for (const char* folder : { "/var/tmp", "/tmp" })
-        juce::File (folder).getChildFile (SharedFileLock::lockNameFor (file)).deleteFile();
-}
 
 // The test program run as a second process that saves programs into a bank while the
 // first does too: <program> --save-programs <folder> <name prefix> <count>.

@@ -7,10 +7,5 @@ int main (int argc, char** argv)
         return runProgramsWriter (argc, argv);
 
     const TemporaryHome home;
-    const int result = runTestsWithJuce (argc, argv);
-
-    const auto dataFolder = juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile ("Orbenfield/Glockwave");
-    removeLockFile (dataFolder.getChildFile ("Glockwave.programs"));
-    removeLockFile (dataFolder.getChildFile ("Glockwave.globals"));
-    return result;
+    return runTestsWithJuce (argc, argv);
 }
