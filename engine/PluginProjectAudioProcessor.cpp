@@ -1,10 +1,12 @@
 #include "PluginProjectAudioProcessor.h"
 
 #include "Platform.h"
+#include "UntrustedXml.h"
 #include "dsp/SoftClip.h"
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -60,7 +62,7 @@ PluginProjectAudioProcessor::PluginProjectAudioProcessor()
     options.doNotSave = false;
     options.millisecondsBeforeSaving = 3000;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
-    globalSettings = std::make_unique<juce::PropertiesFile> (options);
+    globalSettings = std::make_unique<GlobalSettingsFile> (options);
     globalSettings->save();
 
     for (size_t i = 0; i < parameterTable.size(); ++i)
@@ -499,35 +501,47 @@ void PluginProjectAudioProcessor::changeProgramName (int index, const juce::Stri
 
 void PluginProjectAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    juce::String text;
+    std::unique_ptr<juce::XmlElement> xml;
     {
         const juce::ScopedLock lock (programLock);
-        text = programManager->getStateXml();
+        xml = programManager->createStateElement();
     }
 
-    if (const auto xml = juce::XmlDocument::parse (text))
-        copyXmlToBinary (*xml, destData);
+    copyXmlToBinary (*xml, destData);
 }
 
-// JUCE's parser accepts a text cut off inside its closing tags; a cut-off block must not
-// count as a state, so the document element has to be closed where the text ends.
-static bool endsWithClosedElement (const void* data, int sizeInBytes, const juce::XmlElement& xml)
+// The block as JUCE's copyXmlToBinary writes it ("VC2!", text length, text), unwrapped by
+// the rules of getXmlFromBinary, but the text goes through the parser for hostile input:
+// a host may hand over any bytes. A text cut off anywhere does not parse.
+static std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)
 {
+    constexpr juce::uint32 magic = 0x21324356;
+
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return nullptr;
+
     const auto length = (int) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data) + 8, std::min (sizeInBytes - 8, length)).trimEnd();
-    return text.endsWith ("</" + xml.getTagName() + ">") || (xml.getNumChildElements() == 0 && text.endsWith ("/>"));
+
+    if (length <= 0)
+        return nullptr;
+
+    // As JUCE reads it, the text ends at a zero byte.
+    const auto* text = static_cast<const char*> (data) + 8;
+    const auto available = (size_t) std::min (sizeInBytes - 8, length);
+    const auto* end = static_cast<const char*> (std::memchr (text, 0, available));
+    return parseUntrustedXml (text, end != nullptr ? (size_t) (end - text) : available, ProgramManager::maximumStateBytes);
 }
 
 void PluginProjectAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = parseStateBlock (data, sizeInBytes);
 
-    if (xml == nullptr || ! endsWithClosedElement (data, sizeInBytes, *xml) || modelHandle == nullptr)
+    if (xml == nullptr || modelHandle == nullptr)
         return;
 
     {
         const juce::ScopedLock lock (programLock);
-        programManager->setStateXml (xml->toString());
+        programManager->setState (*xml);
     }
 
     sendActionMessage ("ProgramChanged");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GlobalSettingsFile.h"
 #include "ParameterTable.h"
 #include "ProgramManager.h"
 #include "dsp/AmbienceReverb.h"
@@ -112,7 +113,7 @@ private:
     float baseRate = 44100.0f;
     int holdFactor = 0;
     juce::String dataFolder;
-    std::unique_ptr<juce::PropertiesFile> globalSettings;
+    std::unique_ptr<GlobalSettingsFile> globalSettings;
     std::atomic<int> midiChannel { 17 };
     std::atomic<float> concertPitch { 440.0f };
     std::atomic<juce::uint8> velocityThreshold { 0 };

@@ -1,28 +1,41 @@
 #include "ProgramManager.h"
 
 #include "EmbeddedResources.h"
+#include "SharedFileLock.h"
+#include "UntrustedXml.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
 const juce::String notLoadedName { "PROGRAMS NOT LOADED!" };
 const juce::String defaultProgramName { "DEFAULT PROGRAM" };
 
+// The state carries the name for display only; a name from a file can be megabytes long,
+// and a state must stay small enough to be restored.
+constexpr int maximumStateNameLength = 1024;
+
 // Attribute text as the bank compares it: absent reads as empty.
 juce::String attributeText (const juce::XmlElement& e, const char* name) { return e.getStringAttribute (name); }
 
-// The highest "ID" among the document's elements plus one (0 for none), so that a program
-// saved by this instance never takes an ID that another instance wrote meanwhile.
+// One more than the highest ID, which counts as at least -1; -1 when no ID is left.
+int nextIdAfter (juce::int64 highest)
+{
+    return highest < std::numeric_limits<int>::max() ? (int) (highest + 1) : -1;
+}
+
+// The next ID after every "ID" among the document's elements, so that a program saved by
+// this instance never takes an ID that another instance wrote meanwhile.
 int nextIdInDocument (const juce::XmlElement& root)
 {
-    int highest = -1;
+    juce::int64 highest = -1;
 
     for (auto* child : root.getChildIterator())
         if (child->hasAttribute ("ID"))
-            highest = std::max (highest, child->getIntAttribute ("ID"));
+            highest = std::max (highest, (juce::int64) child->getIntAttribute ("ID"));
 
-    return highest + 1;
+    return nextIdAfter (highest);
 }
 } // namespace
 
@@ -32,16 +45,39 @@ ProgramManager::ProgramManager (const juce::String& folderText, const juce::Stri
       file (folderText + bankName + ".programs"),
       parameters (processorParameters)
 {
+    // Two instances starting at once must not both take the file for missing.
+    const SharedFileLock lock (file);
+
     if (! loadPrograms())
         restoreFactoryBank();
 }
 
 std::unique_ptr<juce::XmlElement> ProgramManager::parseFile() const
 {
-    if (! file.existsAsFile())
-        return nullptr;
+    return parseUntrustedXmlFile (file, maximumProgramsFileBytes);
+}
 
-    return juce::XmlDocument::parse (file);
+// The bank as the file holds it before a rewrite. A file that is there but holds no bank
+// is kept aside first, so that the rewrite never destroys what the user had.
+std::unique_ptr<juce::XmlElement> ProgramManager::readBankForRewrite() const
+{
+    auto doc = parseFile();
+
+    if (isRightRoot (doc.get()))
+        return doc;
+
+    keepUnreadableFileAside (file);
+    return nullptr;
+}
+
+// Writes as XmlElement::writeTo does (a temporary file replaces the old one), but never a
+// file too large to be read again.
+bool ProgramManager::writeBank (const juce::XmlElement& document) const
+{
+    juce::MemoryOutputStream text;
+    document.writeTo (text);
+
+    return text.getDataSize() <= maximumProgramsFileBytes && file.replaceWithData (text.getData(), text.getDataSize());
 }
 
 bool ProgramManager::isRightRoot (const juce::XmlElement* root) const
@@ -64,37 +100,33 @@ juce::XmlElement* ProgramManager::findProgramElement (juce::XmlElement& root, in
     return nullptr;
 }
 
+// The first listed program with that ID text and name.
+int ProgramManager::indexOfProgram (const juce::String& idText, const juce::String& name) const
+{
+    for (size_t i = 0; i < programs.size(); ++i)
+        if (juce::String (programs[i].id) == idText && programs[i].name == name)
+            return (int) i;
+
+    return -1;
+}
+
 void ProgramManager::copyToBackup() const
 {
     file.copyFileTo (getBackupFile());
 }
 
-// The first-start sequence ends with the default program in the backup file, so a file
-// that could not be read is kept beside it under a name of its own.
-void ProgramManager::keepUnreadableFile() const
-{
-    if (! file.existsAsFile() || file.getSize() == 0)
-        return;
-
-    const auto base = file.getFullPathName() + ".unreadable";
-    juce::File copy (base);
-
-    for (int n = 2; copy.exists(); ++n)
-        copy = juce::File (base + juce::String (n));
-
-    file.copyFileTo (copy);
-}
-
 bool ProgramManager::loadPrograms()
 {
+    const SharedFileLock lock (file);
+
     programs.clear();
     numPrograms.store (0, std::memory_order_relaxed);
 
     const auto doc = parseFile();
 
+    // The save keeps a file that could not be read aside before it writes.
     if (! isRightRoot (doc.get()))
     {
-        keepUnreadableFile();
         saveProgram (defaultProgramName);
         return false;
     }
@@ -136,12 +168,17 @@ bool ProgramManager::loadPrograms()
 
 int ProgramManager::saveProgram (const juce::String& name)
 {
+    const SharedFileLock lock (file);
+
+    if (! lock.isLocked())
+        return -1;
+
+    auto doc = readBankForRewrite();
+
     if (file.existsAsFile())
         copyToBackup();
 
-    auto doc = parseFile();
-
-    if (doc == nullptr || ! doc->getTagName().equalsIgnoreCase (bankName))
+    if (doc == nullptr)
         doc = std::make_unique<juce::XmlElement> (bankName);
 
     juce::XmlElement* program = nullptr;
@@ -159,8 +196,13 @@ int ProgramManager::saveProgram (const juce::String& name)
 
     if (! found)
     {
+        const int id = nextIdInDocument (*doc);
+
+        if (id < 0)
+            return -1;
+
         program = doc->createNewChildElement ("Program");
-        program->setAttribute ("ID", juce::String (nextIdInDocument (*doc)));
+        program->setAttribute ("ID", juce::String (id));
         program->setAttribute ("Name", name);
         program->setAttribute ("Description", juce::String());
         program->setAttribute ("Favorite", "0");
@@ -192,43 +234,66 @@ int ProgramManager::saveProgram (const juce::String& name)
         entry->setAttribute ("Value", (double) parameters[i]->getValue());
     }
 
-    if (! doc->writeTo (file))
+    if (! writeBank (*doc))
         return -1;
 
+    // The caller selects the index returned, so it must be the program just saved.
+    const auto savedId = program->getStringAttribute ("ID");
     loadPrograms();
-    return found ? currentIndex : (int) programs.size() - 1;
+    const int saved = indexOfProgram (savedId, name);
+    return saved >= 0 ? saved : currentIndex;
 }
 
 bool ProgramManager::deleteProgram (int index)
 {
-    auto doc = parseFile();
-
-    if (! isRightRoot (doc.get()))
-        return false;
-
-    auto* element = findProgramElement (*doc, index);
-
-    if (element == nullptr)
-        return false;
-
-    doc->removeChildElement (element, true);
-
-    if (! doc->writeTo (file))
-        return false;
-
-    loadPrograms();
-
-    if (programs.empty())
     {
-        resetParametersToDefaults();
-        saveProgram (defaultProgramName);
+        const SharedFileLock lock (file);
+
+        if (! lock.isLocked())
+            return false;
+
+        auto doc = parseFile();
+
+        if (! isRightRoot (doc.get()))
+            return false;
+
+        auto* element = findProgramElement (*doc, index);
+
+        if (element == nullptr)
+            return false;
+
+        doc->removeChildElement (element, true);
+
+        if (! writeBank (*doc))
+            return false;
+
+        loadPrograms();
+
+        if (programs.empty())
+        {
+            resetParametersToDefaults();
+            saveProgram (defaultProgramName);
+        }
     }
+
+    // The current index keeps naming the program whose values play: the one that took the
+    // deleted current program's place (the last when it was the last), or the same program
+    // one place further up.
+    if (index == currentIndex && ! programs.empty())
+        selectProgram (std::min (currentIndex, (int) programs.size() - 1));
+    else if (index < currentIndex)
+        --currentIndex;
 
     return true;
 }
 
 void ProgramManager::setProgramAttribute (int index, const juce::String& attribute, const juce::String& value)
 {
+    const SharedFileLock lock (file);
+
+    if (! lock.isLocked())
+        return;
+
     auto doc = parseFile();
 
     if (! isRightRoot (doc.get()))
@@ -238,7 +303,7 @@ void ProgramManager::setProgramAttribute (int index, const juce::String& attribu
     {
         element->setAttribute (attribute, value);
 
-        if (doc->writeTo (file))
+        if (writeBank (*doc))
             loadPrograms();
     }
 }
@@ -250,6 +315,13 @@ void ProgramManager::restoreFactoryBank()
 
     if (data == nullptr || size == 0)
         return;
+
+    const SharedFileLock lock (file);
+
+    if (! lock.isLocked())
+        return;
+
+    readBankForRewrite();
 
     if (file.existsAsFile())
         copyToBackup();
@@ -338,12 +410,12 @@ ProgramRecord ProgramManager::getProgram (int index) const
 
 int ProgramManager::getNextUnusedId() const
 {
-    int highest = -1;
+    juce::int64 highest = -1;
 
     for (const auto& p : programs)
-        highest = std::max (highest, p.id);
+        highest = std::max (highest, (juce::int64) p.id);
 
-    return highest + 1;
+    return nextIdAfter (highest);
 }
 
 ProgramRecord ProgramManager::createNewProgram() const
@@ -359,10 +431,15 @@ ProgramRecord ProgramManager::createNewProgram() const
 
 juce::String ProgramManager::getStateXml() const
 {
-    juce::XmlElement root (bankName);
-    auto* program = root.createNewChildElement ("Program");
+    return createStateElement()->toString();
+}
+
+std::unique_ptr<juce::XmlElement> ProgramManager::createStateElement() const
+{
+    auto root = std::make_unique<juce::XmlElement> (bankName);
+    auto* program = root->createNewChildElement ("Program");
     program->setAttribute ("ID", "0");
-    program->setAttribute ("Name", getCurrentProgramName());
+    program->setAttribute ("Name", getCurrentProgramName().substring (0, maximumStateNameLength));
     program->setAttribute ("Description", juce::String());
     program->setAttribute ("Favorite", "0");
     program->setAttribute ("ProgramChange", "-1");
@@ -376,19 +453,23 @@ juce::String ProgramManager::getStateXml() const
         entry->setAttribute ("Value", (double) parameters[i]->getValue());
     }
 
-    return root.toString();
+    return root;
 }
 
 juce::String ProgramManager::setStateXml (const juce::String& text)
 {
-    const auto doc = juce::XmlDocument::parse (text);
+    const auto doc = parseUntrustedXml (text, maximumStateBytes);
+    return doc != nullptr ? setState (*doc) : juce::String();
+}
 
-    if (! isRightRoot (doc.get()))
+juce::String ProgramManager::setState (const juce::XmlElement& document)
+{
+    if (! isRightRoot (&document))
         return {};
 
     const juce::XmlElement* program = nullptr;
 
-    for (auto* child : doc->getChildIterator())
+    for (auto* child : document.getChildIterator())
     {
         if (child->getTagName().equalsIgnoreCase ("Program"))
         {

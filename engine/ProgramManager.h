@@ -22,15 +22,29 @@ struct ProgramRecord
 
 // The program bank. The programs file in the data folder is the single source of truth:
 // every change edits the file and reloads the list from it, and selecting a program reads
-// its values from the file again. Not thread-safe: callers keep operations from overlapping.
+// its values from the file again. Operations on one bank must not overlap (its owner keeps
+// them apart); every read-change-write of the file holds the file's SharedFileLock, so banks
+// in this and other processes never lose each other's changes.
 class ProgramManager
 {
 public:
+    // Larger programs files are not read (nor written): about 2900 programs.
+    static constexpr size_t maximumProgramsFileBytes = 4 * 1024 * 1024;
+
+    // Larger state documents are not restored; a real one is about 1.4 KB.
+    static constexpr size_t maximumStateBytes = 64 * 1024;
+
     ProgramManager (const juce::String& folder, const juce::String& name, const juce::Array<juce::AudioProcessorParameter*>& parameters);
 
     bool loadPrograms();
+
+    // The index of the program saved (to be selected next), or -1 when the file could not
+    // be written or no ID is left.
     int saveProgram (const juce::String& name);
+
+    // Afterwards the current index still names the program whose values play.
     bool deleteProgram (int index);
+
     void setProgramAttribute (int index, const juce::String& attribute, const juce::String& value);
     void restoreFactoryBank();
     bool selectProgram (int index);
@@ -43,21 +57,28 @@ public:
     // The number of listed programs; safe to read from any thread.
     int getNumPrograms() const { return numPrograms.load (std::memory_order_relaxed); }
     ProgramRecord getProgram (int index) const;
+    // -1 when the highest ID is already the largest int.
     int getNextUnusedId() const;
     ProgramRecord createNewProgram() const;
 
     juce::String getStateXml() const;
     juce::String setStateXml (const juce::String& text);
 
+    // The state document as an element, and applying one that was already parsed.
+    std::unique_ptr<juce::XmlElement> createStateElement() const;
+    juce::String setState (const juce::XmlElement& document);
+
     const juce::File& getFile() const { return file; }
     juce::File getBackupFile() const { return juce::File (file.getFullPathName() + ".bak"); }
 
 private:
     std::unique_ptr<juce::XmlElement> parseFile() const;
+    std::unique_ptr<juce::XmlElement> readBankForRewrite() const;
+    bool writeBank (const juce::XmlElement& document) const;
     bool isRightRoot (const juce::XmlElement* root) const;
     juce::XmlElement* findProgramElement (juce::XmlElement& root, int index) const;
+    int indexOfProgram (const juce::String& idText, const juce::String& name) const;
     void copyToBackup() const;
-    void keepUnreadableFile() const;
     void applyValues (const juce::XmlElement& program);
 
     juce::String folder;

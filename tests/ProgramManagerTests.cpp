@@ -1,7 +1,12 @@
+#include "BankTestSupport.h"
 #include "EmbeddedResources.h"
 #include "ProgramManager.h"
 
 #include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <map>
 
 namespace
 {
@@ -13,16 +18,13 @@ protected:
     {
         folder = juce::File::createTempFile ("bank");
         folder.createDirectory();
-
-        for (const auto& row : parameterTable)
-        {
-            auto* p = new juce::AudioParameterFloat (juce::ParameterID { row.id, 0 }, row.name, 0.0f, 1.0f, row.value);
-            owned.add (p);
-            parameters.add (p);
-        }
     }
 
-    void TearDown() override { folder.deleteRecursively(); }
+    void TearDown() override
+    {
+        folder.deleteRecursively();
+        removeLockFile (programsFile());
+    }
 
     std::unique_ptr<ProgramManager> makeBank()
     {
@@ -43,9 +45,20 @@ protected:
         return { data, (size_t) size };
     }
 
+    // Every file of the folder with its bytes.
+    std::map<juce::String, juce::MemoryBlock> folderContents() const
+    {
+        std::map<juce::String, juce::MemoryBlock> contents;
+
+        for (const auto& f : folder.findChildFiles (juce::File::findFiles, false))
+            f.loadFileAsData (contents[f.getFileName()]);
+
+        return contents;
+    }
+
     juce::File folder;
-    juce::OwnedArray<juce::AudioProcessorParameter> owned;
-    juce::Array<juce::AudioProcessorParameter*> parameters;
+    FreeParameters freeParameters;
+    juce::Array<juce::AudioProcessorParameter*>& parameters = freeParameters.list;
 };
 
 juce::String programsWith (const juce::String& body, const juce::String& root = "Glockwave")
@@ -144,9 +157,9 @@ TEST_F (ProgramBank, SavingANewProgramAppendsItWithAttributesInOrder)
     EXPECT_EQ (program->getChildElement (4)->getStringAttribute ("Value"), "0.25");
     EXPECT_EQ (program->getChildElement (1)->getStringAttribute ("Value"), "0.5");
 
-    // The same name again, with program 0 current, updates in place and answers the current index.
+    // The same name again, with program 0 current, updates in place and answers its index.
     parameters[0]->setValueNotifyingHost (0.25f);
-    EXPECT_EQ (bank->saveProgram ("Soft"), 0);
+    EXPECT_EQ (bank->saveProgram ("Soft"), 1);
     const auto again = parseProgramsFile();
     EXPECT_EQ (again->getNumChildElements(), 2);
     EXPECT_EQ (again->getChildElement (1)->getChildElement (0)->getStringAttribute ("Value"), "0.25");
@@ -306,10 +319,10 @@ TEST_F (ProgramBank, AnIndexOutsideTheListActsOnNothing)
     auto bank = makeBank();
     ASSERT_TRUE (bank->selectProgram (1));
     ASSERT_TRUE (bank->deleteProgram (1));
+    ASSERT_EQ (bank->getCurrentProgramIndex(), 0);
 
-    // The current index now lies past the end; it must not stand for program ID 0.
-    ASSERT_EQ (bank->getCurrentProgramIndex(), 1);
-    EXPECT_FALSE (bank->deleteProgram (bank->getCurrentProgramIndex()));
+    // Past the end, an index must not stand for program ID 0.
+    EXPECT_FALSE (bank->deleteProgram (1));
     EXPECT_FALSE (bank->selectProgram (-1));
     EXPECT_FALSE (bank->selectProgram (1));
     bank->setProgramAttribute (5, "Name", "Renamed");
@@ -356,4 +369,141 @@ TEST_F (ProgramBank, NewProgramRecordHoldsTheDefaults)
     const auto empty = bank->getProgram (7);
     EXPECT_EQ (empty.id, 0);
     EXPECT_TRUE (empty.values.empty());
+}
+
+// The editor selects the index that a save returns: it must be the program saved, so the
+// sound the user just stored keeps playing.
+TEST_F (ProgramBank, SavingAnswersTheIndexOfTheProgramSaved)
+{
+    const struct
+    {
+        const char* name;
+        int expectedIndex;
+    } cases[] = { { "A", 0 }, { "B", 1 }, { "New", 2 } };
+
+    for (const auto& c : cases)
+    {
+        writeProgramsFile (programsWith (programWithVolume (0, "A", "0.1") + programWithVolume (1, "B", "0.2")));
+        auto bank = makeBank();
+        ASSERT_TRUE (bank->selectProgram (0));
+        parameters[0]->setValueNotifyingHost (0.7f);
+
+        const int index = bank->saveProgram (c.name);
+        EXPECT_EQ (index, c.expectedIndex) << c.name;
+        ASSERT_TRUE (bank->selectProgram (index)) << c.name;
+        EXPECT_EQ (bank->getCurrentProgramName(), c.name);
+        EXPECT_FLOAT_EQ (parameters[0]->getValue(), 0.7f) << c.name;
+    }
+}
+
+// After a delete the current index names the program whose values play.
+TEST_F (ProgramBank, DeletingKeepsTheCurrentProgramAndItsValuesTogether)
+{
+    const auto threePrograms = programWithVolume (0, "zero", "0.1") + programWithVolume (1, "one", "0.2") + programWithVolume (2, "two", "0.3");
+
+    const struct
+    {
+        const char* what;
+        juce::String body;
+        int current, deleted, expectedIndex;
+        const char* expectedName;
+        float expectedVolume;
+    } cases[] = {
+        { "the current one", threePrograms, 1, 1, 1, "two", 0.3f },
+        { "the current, last one", threePrograms, 2, 2, 1, "one", 0.2f },
+        { "the current, first one", threePrograms, 0, 0, 0, "one", 0.2f },
+        { "one before the current", threePrograms, 2, 0, 1, "two", 0.3f },
+        { "one after the current", threePrograms, 0, 2, 0, "zero", 0.1f },
+        { "the only one", programWithVolume (4, "only", "0.4"), 0, 0, 0, "DEFAULT PROGRAM", 1.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        writeProgramsFile (programsWith (c.body));
+        auto bank = makeBank();
+        ASSERT_TRUE (bank->selectProgram (c.current)) << c.what;
+
+        EXPECT_TRUE (bank->deleteProgram (c.deleted)) << c.what;
+        EXPECT_EQ (bank->getCurrentProgramIndex(), c.expectedIndex) << c.what;
+        EXPECT_EQ (bank->getCurrentProgramName(), c.expectedName) << c.what;
+        EXPECT_FLOAT_EQ (parameters[0]->getValue(), c.expectedVolume) << c.what;
+
+        // A state saved now names the program that plays.
+        EXPECT_TRUE (bank->getStateXml().contains ("Name=\"" + juce::String (c.expectedName) + "\"")) << c.what;
+    }
+}
+
+TEST_F (ProgramBank, IdsStopAtTheLargestInt)
+{
+    writeProgramsFile (programsWith (programWithVolume (INT_MAX - 1, "A", "0.1")));
+    auto bank = makeBank();
+
+    EXPECT_EQ (bank->saveProgram ("B"), 1);
+    EXPECT_EQ (bank->getPrograms()[1].id, INT_MAX);
+    EXPECT_EQ (bank->getNextUnusedId(), -1);
+    EXPECT_EQ (bank->createNewProgram().id, -1);
+
+    // No ID left: the save fails as a failed write does and the file keeps its programs.
+    const auto before = programsFile().loadFileAsString();
+    EXPECT_EQ (bank->saveProgram ("C"), -1);
+    EXPECT_EQ (programsFile().loadFileAsString(), before);
+
+    // Existing programs can still be saved and deleted one by one.
+    EXPECT_EQ (bank->saveProgram ("B"), 1);
+    EXPECT_TRUE (bank->deleteProgram (1));
+    ASSERT_EQ (bank->getPrograms().size(), 1u);
+    EXPECT_EQ (bank->getProgramName (0), "A");
+}
+
+// A file that becomes unreadable while the bank is open survives every operation, and the
+// next rewrite keeps it aside before it writes.
+TEST_F (ProgramBank, EveryRewriteKeepsAnUnreadableFileAside)
+{
+    const juce::String damaged = "<Glockwave><Program ID=\"0\" Name=\"Mine\"";
+
+    const struct
+    {
+        const char* what;
+        std::function<void (ProgramManager&)> operation;
+    } cases[] = {
+        { "save", [] (ProgramManager& b) { EXPECT_NE (b.saveProgram ("New"), -1); } },
+        { "delete", [] (ProgramManager& b) { EXPECT_FALSE (b.deleteProgram (0)); } },
+        { "rename", [] (ProgramManager& b) { b.setProgramAttribute (0, "Name", "Renamed"); } },
+        { "restore", [] (ProgramManager& b) { b.restoreFactoryBank(); } },
+        { "load", [] (ProgramManager& b) { EXPECT_FALSE (b.loadPrograms()); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        folder.deleteRecursively();
+        folder.createDirectory();
+        auto bank = makeBank();
+        writeProgramsFile (damaged);
+
+        c.operation (*bank);
+
+        // Saves after it neither lose the damaged file nor copy it again.
+        EXPECT_NE (bank->saveProgram ("After"), -1) << c.what;
+        EXPECT_NE (bank->saveProgram ("After again"), -1) << c.what;
+
+        const auto contents = folderContents();
+        ASSERT_EQ (contents.count ("Glockwave.programs.unreadable"), 1u) << c.what;
+        EXPECT_EQ (contents.at ("Glockwave.programs.unreadable").toString(), damaged) << c.what;
+        EXPECT_EQ (contents.count ("Glockwave.programs.unreadable2"), 0u) << c.what;
+        EXPECT_NE (parseProgramsFile(), nullptr) << c.what;
+    }
+}
+
+// The bank never writes a file that it would refuse to read.
+TEST_F (ProgramBank, NoWriteMakesTheFileTooLargeToRead)
+{
+    auto bank = makeBank();
+    const auto before = programsFile().loadFileAsString();
+    const auto hugeName = juce::String::repeatedString ("x", (int) ProgramManager::maximumProgramsFileBytes);
+
+    bank->setProgramAttribute (0, "Name", hugeName);
+    EXPECT_EQ (bank->saveProgram (hugeName), -1);
+
+    EXPECT_EQ (programsFile().loadFileAsString(), before);
+    EXPECT_EQ (bank->getProgramName (0), "Glock Wave");
 }

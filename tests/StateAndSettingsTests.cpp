@@ -246,3 +246,60 @@ TEST_F (ProcessorTest, GlobalSettingsAreSharedByLaterInstances)
     EXPECT_EQ (xml->getTagName(), "PROPERTIES");
     EXPECT_EQ (xml->getChildByAttribute ("name", "MidiChannel")->getStringAttribute ("val"), "3");
 }
+
+// Completeness is read from the parsed document: other well-formed endings restore, and a
+// text cut anywhere, inside a non-ASCII name too, changes nothing.
+TEST_F (ProcessorTest, StateEndingsAndCuts)
+{
+    auto p = makeProcessor();
+    {
+        const juce::ScopedLock lock (p->getProgramLock());
+        p->getProgramManager().setProgramAttribute (0, "Name", juce::String::fromUTF8 ("Vibr\xC3\xA1" "fon \xE2\x98\x83"));
+    }
+
+    const auto full = stateText (0, 0.1f);
+    ASSERT_TRUE (full.endsWith ("</Glockwave>"));
+
+    for (const juce::String ending : { "</Glockwave >", "</Glockwave><!-- kept by hand -->", "</Glockwave>\r\n\t " })
+    {
+        parameter (*p, "sld_Volume").setValueNotifyingHost (0.6f);
+        const auto text = full.dropLastCharacters (12) + ending;
+        restore (*p, blockWithText (text, (juce::uint32) text.getNumBytesAsUTF8()));
+        EXPECT_FLOAT_EQ (parameter (*p, "sld_Volume").getValue(), 0.1f) << ending;
+    }
+
+    parameter (*p, "sld_Volume").setValueNotifyingHost (0.3f);
+    const auto block = stateOf (*p);
+    const juce::String written (juce::CharPointer_UTF8 (static_cast<const char*> (block.getData()) + 8));
+
+    // JUCE writes the name with character references; other writers put the UTF-8 bytes.
+    ASSERT_TRUE (written.contains ("Vibr&#225;fon &#9731;"));
+    const auto withUtf8Name = written.replace ("Vibr&#225;fon &#9731;", juce::String::fromUTF8 ("Vibr\xC3\xA1" "fon \xE2\x98\x83"));
+
+    parameter (*p, "sld_Volume").setValueNotifyingHost (0.6f);
+    MessageLog log;
+    p->addActionListener (&log);
+    MessageLog::deliver();
+    log.messages.clear();
+
+    for (const auto& text : { written, withUtf8Name })
+    {
+        for (int length = 1; length < (int) text.getNumBytesAsUTF8(); ++length)
+        {
+            restore (*p, blockWithText (text, (juce::uint32) length));
+            ASSERT_FLOAT_EQ (parameter (*p, "sld_Volume").getValue(), 0.6f) << length << " bytes of " << text;
+        }
+    }
+
+    MessageLog::deliver();
+    EXPECT_FALSE (log.messages.contains ("ProgramChanged"));
+
+    for (const auto& text : { written, withUtf8Name })
+    {
+        parameter (*p, "sld_Volume").setValueNotifyingHost (0.6f);
+        restore (*p, blockWithText (text, (juce::uint32) text.getNumBytesAsUTF8()));
+        EXPECT_FLOAT_EQ (parameter (*p, "sld_Volume").getValue(), 0.3f) << text;
+    }
+
+    p->removeActionListener (&log);
+}

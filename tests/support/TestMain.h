@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SharedFileLock.h"
+
 #include <juce_events/juce_events.h>
 
 #include <gtest/gtest.h>
@@ -7,8 +9,17 @@
 #include <cstdlib>
 #include <cstring>
 
+// Removes the inter-process lock file that instances leave for a data file (JUCE puts it
+// in /var/tmp, or in /tmp when there is none), once no instance uses it any more.
+inline void removeLockFile (const juce::File& dataFile)
+{
+    for (const char* folder : { "/var/tmp", "/tmp" })
+        juce::File (folder).getChildFile (SharedFileLock::lockNameFor (dataFile)).deleteFile();
+}
+
 // A fresh home folder for one run of a test program (HOME and XDG_CONFIG_HOME point into
-// it), so that data folders and settings files are never the user's. Removed at the end.
+// it), so that data folders and settings files are never the user's. Removed at the end,
+// with the lock files of the data folder's shared files.
 class TemporaryHome
 {
 public:
@@ -19,7 +30,13 @@ public:
         setenv ("XDG_CONFIG_HOME", folder.getChildFile (".config").getFullPathName().toRawUTF8(), 1);
     }
 
-    ~TemporaryHome() { folder.deleteRecursively(); }
+    ~TemporaryHome()
+    {
+        const auto dataFolder = folder.getChildFile (".config/Orbenfield/Glockwave");
+        removeLockFile (dataFolder.getChildFile ("Glockwave.programs"));
+        removeLockFile (dataFolder.getChildFile ("Glockwave.globals"));
+        folder.deleteRecursively();
+    }
 
 private:
     const juce::File folder = juce::File::createTempFile ("glockwave-home");

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+
+// The global settings file (".globals"), shared by every instance on the machine, in
+// JUCE's XML properties form: "PROPERTIES" holding one "VALUE" (attributes "name", "val")
+// per key.
+//
+// Unlike juce::PropertiesFile, a save writes only the keys this instance changed, into the
+// file as it is at that moment (read again under the file's lock), so running instances do
+// not undo each other's settings; and the file is read as hostile input. A file that
+// cannot be read is moved aside, after which the defaults apply.
+class GlobalSettingsFile : private juce::Timer
+{
+public:
+    // The file, the save delay and the case rule of key names come from the options.
+    explicit GlobalSettingsFile (const juce::PropertiesFile::Options& options);
+
+    // Writes pending changes.
+    ~GlobalSettingsFile() override;
+
+    juce::String getValue (const juce::String& key) const;
+
+    // Stores the value; it is saved millisecondsBeforeSaving later (at once for 0).
+    void setValue (const juce::String& key, const juce::String& value);
+
+    // Reads the file again; its values replace the ones held.
+    void reload();
+
+    // Writes this instance's changes into the file; false when it could not be written.
+    bool save();
+
+    const juce::File& getFile() const noexcept { return file; }
+
+private:
+    void timerCallback() override;
+    juce::StringPairArray readFile() const;
+    bool writeFile (const juce::StringPairArray& values) const;
+
+    const juce::PropertiesFile::Options options;
+    const juce::File file;
+
+    juce::CriticalSection lock;
+    juce::StringPairArray values;
+    juce::StringArray changedKeys;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GlobalSettingsFile)
+};

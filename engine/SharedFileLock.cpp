@@ -1,0 +1,63 @@
+#include "SharedFileLock.h"
+
+#include <map>
+#include <memory>
+
+namespace
+{
+// Long enough for any other instance to finish its write; a process that hangs while
+// holding the lock makes the caller's operation fail instead of freezing it.
+constexpr int interProcessTimeoutMs = 5000;
+} // namespace
+
+struct SharedFileLock::Shared
+{
+    explicit Shared (const juce::String& name) : processLock (name) {}
+
+    juce::CriticalSection section;
+    juce::InterProcessLock processLock;
+};
+
+// One entry per file for the life of the process; the map is never destroyed, so an
+// instance that outlives static destruction can still take and release its lock.
+SharedFileLock::Shared& SharedFileLock::sharedFor (const juce::File& file)
+{
+    static auto* mapLock = new juce::CriticalSection();
+    static auto* locks = new std::map<juce::String, std::unique_ptr<Shared>>();
+
+    const juce::ScopedLock sl (*mapLock);
+    auto& entry = (*locks)[file.getFullPathName()];
+
+    if (entry == nullptr)
+        entry = std::make_unique<Shared> (lockNameFor (file));
+
+    return *entry;
+}
+
+SharedFileLock::SharedFileLock (const juce::File& file) : shared (sharedFor (file))
+{
+    shared.section.enter();
+    locked = shared.processLock.enter (interProcessTimeoutMs);
+}
+
+SharedFileLock::~SharedFileLock()
+{
+    if (locked)
+        shared.processLock.exit();
+
+    shared.section.exit();
+}
+
+void keepUnreadableFileAside (const juce::File& file)
+{
+    if (! file.existsAsFile() || file.getSize() == 0)
+        return;
+
+    const auto base = file.getFullPathName() + ".unreadable";
+    juce::File aside (base);
+
+    for (int n = 2; aside.exists(); ++n)
+        aside = juce::File (base + juce::String (n));
+
+    file.moveFileTo (aside);
+}

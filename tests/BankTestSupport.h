@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ParameterTable.h"
+#include "TestMain.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+// The 17 parameters of the table as free-standing objects, for a bank without a processor.
+struct FreeParameters
+{
+    FreeParameters()
+    {
+        for (const auto& row : parameterTable)
+        {
+            auto* p = new juce::AudioParameterFloat (juce::ParameterID { row.id, 0 }, row.name, 0.0f, 1.0f, row.value);
+            owned.add (p);
+            list.add (p);
+        }
+    }
+
+    juce::OwnedArray<juce::AudioProcessorParameter> owned;
+    juce::Array<juce::AudioProcessorParameter*> list;
+};
+
+// The test program run as a second process that saves programs into a bank while the
+// first does too: <program> --save-programs <folder> <name prefix> <count>.
+constexpr const char* programsWriterOption = "--save-programs";
+int runProgramsWriter (int argc, char** argv);

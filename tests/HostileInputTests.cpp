@@ -1,0 +1,226 @@
+#include "EmbeddedResources.h"
+#include "HangWatchdog.h"
+#include "ProcessorTestSupport.h"
+#include "RepeatedText.h"
+
+#include <string>
+
+// What hosts, damaged disks and other programs hand over: each case must return, change
+// nothing (state) or be kept aside with the defaults in place (files).
+
+namespace
+{
+std::string nested (const std::string& root, int depth)
+{
+    return "<" + root + ">" + repeated ("<a>", depth) + repeated ("</a>", depth) + "</" + root + ">";
+}
+
+std::string programNamed (const std::string& name)
+{
+    return "<Glockwave><Program ID=\"0\" Name=\"" + name + "\"><Parameter ID=\"sld_Volume\" Name=\"Volume\" Value=\"0.1\"/></Program></Glockwave>";
+}
+
+std::string billionLaughs (const std::string& root)
+{
+    std::string dtd = "<!DOCTYPE " + root + " [<!ENTITY a0 \"ha\">";
+
+    for (int i = 1; i < 10; ++i)
+        dtd += "<!ENTITY a" + std::to_string (i) + " \"" + repeated ("&a" + std::to_string (i - 1) + ";", 10) + "\">";
+
+    return dtd + "]><" + root + " Name=\"&a9;\"/>";
+}
+
+// A state block as JUCE's copyXmlToBinary lays it out, with the length field given.
+juce::MemoryBlock stateBlock (juce::uint32 lengthField, const std::string& text)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt (0x21324356);
+    out.writeInt ((int) lengthField);
+    out.write (text.data(), text.size());
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock stateBlock (const std::string& text)
+{
+    return stateBlock ((juce::uint32) text.size(), text + '\0');
+}
+
+juce::MemoryBlock factoryBank()
+{
+    int size = 0;
+    const char* data = getResourceByName ("FactoryBank_xml", size);
+    return { data, (size_t) size };
+}
+
+juce::MemoryBlock bytesOf (const std::string& s)
+{
+    return { s.data(), s.size() };
+}
+
+juce::MemoryBlock contentsOf (const juce::File& file)
+{
+    juce::MemoryBlock data;
+    file.loadFileAsData (data);
+    return data;
+}
+
+const std::string cutInsideName = "<Glockwave><Program Name=\"\xC3";
+} // namespace
+
+TEST_F (ProcessorTest, HostileStateBlocksChangeNothing)
+{
+    const struct
+    {
+        const char* what;
+        juce::MemoryBlock block;
+    } cases[] = {
+        { "processing instruction followed by text (17 bytes)", stateBlock (9, std::string ("<e><?" "?>x\0", 9)) },
+        { "cut inside a non-ASCII name", stateBlock (38, cutInsideName) },
+        { "30,000 nested elements", stateBlock (nested ("Glockwave", 30000)) },
+        { "5,000 nested elements", stateBlock (nested ("Glockwave", 5000)) },
+        { "a name of 400,000 &amp;", stateBlock (programNamed (repeated ("&amp;", 400000))) },
+        { "an overlong UTF-8 sequence", stateBlock (programNamed ("\xC0\xAF")) },
+        { "a UTF-16 surrogate in UTF-8", stateBlock (programNamed ("\xED\xA0\x80")) },
+        { "a processing instruction after the root", stateBlock (programNamed ("A") + "<?pi?>") },
+        { "entities that expand a billion times", stateBlock (billionLaughs ("Glockwave")) },
+        { "text after the root", stateBlock (programNamed ("A") + "x") },
+    };
+
+    auto p = makeProcessor();
+    MessageLog log;
+    p->addActionListener (&log);
+    parameter (*p, "sld_Volume").setValueNotifyingHost (0.6f);
+    MessageLog::deliver();
+    log.messages.clear();
+
+    for (const auto& c : cases)
+    {
+        {
+            const HangWatchdog watchdog (c.what);
+            p->setStateInformation (c.block.getData(), (int) c.block.getSize());
+        }
+
+        EXPECT_FLOAT_EQ (parameter (*p, "sld_Volume").getValue(), 0.6f) << c.what;
+        EXPECT_EQ (p->getCurrentProgram(), 0) << c.what;
+    }
+
+    MessageLog::deliver();
+    EXPECT_FALSE (log.messages.contains ("ProgramChanged"));
+
+    // A long name within the size limit is a state like any other.
+    const auto longName = stateBlock (programNamed (repeated ("&amp;", 10000)));
+    {
+        const HangWatchdog watchdog ("a name of 10,000 &amp;");
+        p->setStateInformation (longName.getData(), (int) longName.getSize());
+    }
+    EXPECT_FLOAT_EQ (parameter (*p, "sld_Volume").getValue(), 0.1f);
+
+    p->removeActionListener (&log);
+}
+
+TEST_F (ProcessorTest, UnreadableProgramsFilesAreKeptAsideAndTheFactoryBankLoads)
+{
+    const auto padding = "<!--" + std::string (ProgramManager::maximumProgramsFileBytes, ' ') + "-->";
+
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        { "processing instruction followed by text", "<Glockwave><?pi data?>text</Glockwave>" },
+        { "cut inside a non-ASCII name", cutInsideName },
+        { "30,000 nested elements", nested ("Glockwave", 30000) },
+        { "larger than the limit", programNamed ("A") + padding },
+        { "entities that expand a billion times", billionLaughs ("Glockwave") },
+        { "a stray byte 0xFF", programNamed ("\xFF") },
+    };
+
+    for (const auto& c : cases)
+    {
+        dataFolder().deleteRecursively();
+        dataFolder().createDirectory();
+        const auto file = dataFolder().getChildFile ("Glockwave.programs");
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+
+        std::unique_ptr<PluginProjectAudioProcessor> p;
+        {
+            const HangWatchdog watchdog (c.what);
+            p = makeProcessor();
+        }
+
+        EXPECT_EQ (contentsOf (file), factoryBank()) << c.what;
+        EXPECT_EQ (contentsOf (dataFolder().getChildFile ("Glockwave.programs.unreadable")), bytesOf (c.bytes)) << c.what;
+        EXPECT_EQ (p->getProgramName (0), "Glock Wave") << c.what;
+    }
+
+    // A name of 400,000 &amp; (2 MB) is long, but a bank all the same: read in linear time.
+    dataFolder().deleteRecursively();
+    dataFolder().createDirectory();
+    ASSERT_TRUE (dataFolder().getChildFile ("Glockwave.programs").replaceWithText (programNamed (repeated ("&amp;", 400000))));
+    {
+        const HangWatchdog watchdog ("a name of 400,000 &amp;");
+        auto p = makeProcessor();
+        EXPECT_EQ (p->getProgramName (0).length(), 400000);
+        EXPECT_FLOAT_EQ (parameter (*p, "sld_Volume").getValue(), 0.1f);
+
+        // Its state stays small enough to be restored.
+        juce::MemoryBlock state;
+        p->getStateInformation (state);
+        parameter (*p, "sld_Volume").setValueNotifyingHost (0.9f);
+        p->setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_FLOAT_EQ (parameter (*p, "sld_Volume").getValue(), 0.1f);
+    }
+}
+
+TEST_F (ProcessorTest, UnreadableGlobalSettingsAreKeptAsideAndTheDefaultsApply)
+{
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        { "processing instruction followed by text", "<PROPERTIES><?" "?>x" },
+        { "cut inside a non-ASCII value", "<PROPERTIES><VALUE name=\"MidiChannel\" val=\"\xC3" },
+        { "30,000 nested elements", nested ("PROPERTIES", 30000) },
+        { "entities that expand a billion times", billionLaughs ("PROPERTIES") },
+        { "JUCE's binary form", std::string ("PROP\x01\0\0\0MidiChannel\0" "3\0", 22) },
+        { "another root", "<Settings><VALUE name=\"MidiChannel\" val=\"3\"/></Settings>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        dataFolder().deleteRecursively();
+        dataFolder().createDirectory();
+        const auto file = dataFolder().getChildFile ("Glockwave.globals");
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+
+        {
+            const HangWatchdog watchdog (c.what);
+            auto p = makeProcessor();
+            EXPECT_EQ (p->getMidiChannel(), 17) << c.what;
+            EXPECT_EQ (p->getConcertPitch(), 440.0f) << c.what;
+            p->setGlobalSetting ("GlobalTuning", "12");
+        }
+
+        EXPECT_EQ (contentsOf (dataFolder().getChildFile ("Glockwave.globals.unreadable")), bytesOf (c.bytes)) << c.what;
+        const auto xml = juce::XmlDocument::parse (file);
+        ASSERT_NE (xml, nullptr) << c.what;
+        EXPECT_EQ (xml->getChildByAttribute ("name", "GlobalTuning")->getStringAttribute ("val"), "12") << c.what;
+    }
+
+    // A value that reads as a hostile document is only text: it loads and is written back.
+    dataFolder().deleteRecursively();
+    dataFolder().createDirectory();
+    const auto file = dataFolder().getChildFile ("Glockwave.globals");
+    ASSERT_TRUE (file.replaceWithText ("<PROPERTIES><VALUE name=\"Other\" val=\"&lt;e&gt;&lt;??&gt;x\"/><VALUE name=\"MidiChannel\" val=\"4\"/></PROPERTIES>"));
+    {
+        const HangWatchdog watchdog ("a value holding a processing instruction");
+        auto p = makeProcessor();
+        EXPECT_EQ (p->getMidiChannel(), 4);
+        p->setGlobalSetting ("MidiChannel", "5");
+    }
+    const auto xml = juce::XmlDocument::parse (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getChildByAttribute ("name", "Other")->getStringAttribute ("val"), "<e><?" "?>x");
+    EXPECT_EQ (xml->getChildByAttribute ("name", "MidiChannel")->getStringAttribute ("val"), "5");
+}
