@@ -1,6 +1,9 @@
+#include "OnlineTestSupport.h"
 #include "SafeUrlLauncher.h"
 
 #include <gtest/gtest.h>
+
+using OnlineTest::RecordingStarter;
 
 namespace
 {
@@ -8,22 +11,6 @@ struct AddressCase
 {
     const char* address;
     bool opened;
-};
-
-class RecordingStarter
-{
-public:
-    RecordingStarter()
-    {
-        SafeUrlLauncher::setStarter ([this] (const juce::StringArray& command) {
-            commands.add (command.joinIntoString ("|"));
-            return true;
-        });
-    }
-
-    ~RecordingStarter() { SafeUrlLauncher::setStarter ({}); }
-
-    juce::StringArray commands;
 };
 } // namespace
 
