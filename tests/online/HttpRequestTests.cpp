@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -54,44 +55,72 @@ Route stalled()
     route.delayMs = -1;
     return route;
 }
+
+struct RequestCase
+{
+    const char* name;
+    std::string address;
+    std::vector<std::string> expected;
+};
+
+bool isTimeOut (const juce::String& result)
+{
+    return result == "Error TIMEOUT";
+}
+
+// Runs the cases at once and checks what each delivered, and that it came on the message
+// thread. Unless `exactTiming`, a time-out before the reply a case expects is no failure: those
+// cases are not about time, and a loaded machine may take two seconds to answer.
+void checkRequests (const std::vector<RequestCase>& cases, bool exactTiming)
+{
+    std::vector<ResultLog> logs (cases.size());
+    std::vector<std::unique_ptr<AsyncHttpStringGet>> requests;
+
+    for (size_t i = 0; i < cases.size(); ++i)
+        requests.push_back (std::make_unique<AsyncHttpStringGet> (toJuce (cases[i].address), logs[i].recorder()));
+
+    std::vector<juce::StringArray> expected (cases.size());
+
+    for (size_t i = 0; i < cases.size(); ++i)
+        for (const auto& text : cases[i].expected)
+            expected[i].add (toJuce (text));
+
+    const auto countReplies = [] (const juce::StringArray& results) {
+        return (int) std::count_if (results.begin(), results.end(), [] (const juce::String& r) { return ! isTimeOut (r); });
+    };
+
+    const auto allArrived = [&] {
+        for (size_t i = 0; i < cases.size(); ++i)
+            if (countReplies (logs[i].results) < countReplies (expected[i])
+                || (expected[i].contains ("Error TIMEOUT") && ! logs[i].results.contains ("Error TIMEOUT")))
+                return false;
+
+        return true;
+    };
+
+    EXPECT_TRUE (pumpMessagesUntil (allArrived, 20000));
+    pumpMessages (1000); // nothing more may follow
+
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        auto results = logs[i].results;
+
+        if (! exactTiming && results.size() == expected[i].size() + 1 && isTimeOut (results[0]) && ! isTimeOut (expected[i][0]))
+            results.remove (0);
+
+        EXPECT_EQ (results, expected[i]) << cases[i].name;
+        EXPECT_TRUE (logs[i].allOnMessageThread) << cases[i].name;
+    }
+}
 } // namespace
 
-// All cases run at once; the slowest answers after 3 s. The time-out comes on the second tick
-// of a 1000 ms timer, so every case keeps a second's margin from it either way.
 TEST (AsyncHttpStringGet, DeliversEachOutcomeOnTheMessageThread)
 {
     LoopbackServer server;
     const auto root = server.root();
     const std::string atLimit (ServerReply::maximumTextBytes, 'a');
 
-    struct Case
-    {
-        const char* name;
-        std::string address;
-        std::vector<std::string> expected;
-    };
-
-    const std::vector<Case> cases = {
-        { "empty body", root + "empty", { "" } },
-        { "reply after 3 s", root + "late", { "Error TIMEOUT", "late body" } },
-        { "reply after 1 s", root + "soon", { "soon body" } },
-        { "scheme in capitals", "HTTP://127.0.0.1" + root.substr (16) + "capitals", { "capitals" } },
-        { "not found", root + "missing", { "Error 404" } },
-        { "server error", root + "broken", { "Error 500" } },
-        { "endless error page", root + "endless-404", { "Error 404" } },
-        { "trickled body", root + "trickled", { "a body that comes a few bytes at a time" } },
-        { "UTF-8 body", root + "utf8", { "Gr\xc3\xbc\xc3\x9f" "e" } },
-        { "body at the limit", root + "at-limit", { atLimit } },
-        { "body over the limit", root + "over-limit", { "Error TIMEOUT" } },
-        { "endless body", root + "endless", { "Error TIMEOUT" } },
-        { "closed port", LoopbackServer::closedPortRoot() + "capitals", { "Error TIMEOUT" } },
-        { "not http", "ftp://127.0.0.1" + root.substr (16) + "not-http", { "Error TIMEOUT" } },
-        { "no address", "", { "Error TIMEOUT" } },
-    };
-
     server.setRoute ("/empty", LoopbackServer::text (""));
-    server.setRoute ("/late", LoopbackServer::text ("late body", 200, 3000));
-    server.setRoute ("/soon", LoopbackServer::text ("soon body", 200, 1000));
     server.setRoute ("/capitals", LoopbackServer::text ("capitals"));
     server.setRoute ("/missing", LoopbackServer::text ("gone", 404));
     server.setRoute ("/broken", LoopbackServer::text ("broken", 500));
@@ -103,38 +132,49 @@ TEST (AsyncHttpStringGet, DeliversEachOutcomeOnTheMessageThread)
     auto endlessErrorPage = endless (16384, 0);
     endlessErrorPage.status = 404;
     server.setRoute ("/endless-404", endlessErrorPage);
+
+    checkRequests ({
+                       { "empty body", root + "empty", { "" } },
+                       { "scheme in capitals", "HTTP://127.0.0.1" + root.substr (16) + "capitals", { "capitals" } },
+                       { "not found", root + "missing", { "Error 404" } },
+                       { "server error", root + "broken", { "Error 500" } },
+                       { "endless error page", root + "endless-404", { "Error 404" } },
+                       { "trickled body", root + "trickled", { "a body that comes a few bytes at a time" } },
+                       { "UTF-8 body", root + "utf8", { "Gr\xc3\xbc\xc3\x9f" "e" } },
+                       { "body at the limit", root + "at-limit", { atLimit } },
+                       { "body over the limit", root + "over-limit", { "Error TIMEOUT" } },
+                       { "endless body", root + "endless", { "Error TIMEOUT" } },
+                   },
+                   false);
+
+    // The endless body's client hung up once it had read past the limit, long before it had
+    // read what a second of loopback transfer brings (socket buffers hold a few megabytes).
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return server.clientLeft ("/endless"); }, 20000));
+    EXPECT_LT (server.bytesSent ("/endless"), (size_t) 32 * 1024 * 1024);
+}
+
+// The time-out comes on the second tick of a 1000 ms timer: a reply within a second comes
+// alone, a reply after three seconds follows the time-out, and a request that sends nothing
+// (a closed port, an address that is not http) reports only the time-out.
+TEST (AsyncHttpStringGet, TimesOutOnTheSecondTickAndStillDeliversALateReply)
+{
+    LoopbackServer server;
+    const auto root = server.root();
+
+    server.setRoute ("/late", LoopbackServer::text ("late body", 200, 3000));
+    server.setRoute ("/soon", LoopbackServer::text ("soon body", 200, 1000));
     server.setRoute ("/not-http", LoopbackServer::text ("must not be asked"));
 
-    std::vector<ResultLog> logs (cases.size());
-    std::vector<std::unique_ptr<AsyncHttpStringGet>> requests;
-
-    for (size_t i = 0; i < cases.size(); ++i)
-        requests.push_back (std::make_unique<AsyncHttpStringGet> (toJuce (cases[i].address), logs[i].recorder()));
-
-    const auto allArrived = [&] {
-        for (size_t i = 0; i < cases.size(); ++i)
-            if (logs[i].results.size() < (int) cases[i].expected.size())
-                return false;
-
-        return true;
-    };
-
-    EXPECT_TRUE (pumpMessagesUntil (allArrived, 20000));
-    pumpMessages (1000); // nothing more may follow
-
-    for (size_t i = 0; i < cases.size(); ++i)
-    {
-        juce::StringArray expected;
-        for (const auto& text : cases[i].expected)
-            expected.add (toJuce (text));
-
-        EXPECT_EQ (logs[i].results, expected) << cases[i].name;
-        EXPECT_TRUE (logs[i].allOnMessageThread) << cases[i].name;
-    }
+    checkRequests ({
+                       { "reply after 3 s", root + "late", { "Error TIMEOUT", "late body" } },
+                       { "reply after 1 s", root + "soon", { "soon body" } },
+                       { "closed port", LoopbackServer::closedPortRoot() + "soon", { "Error TIMEOUT" } },
+                       { "not http", "ftp://127.0.0.1" + root.substr (16) + "not-http", { "Error TIMEOUT" } },
+                       { "no address", "", { "Error TIMEOUT" } },
+                   },
+                   true);
 
     EXPECT_EQ (server.requestCount ("/not-http"), 0);
-    // The endless body's client hung up once it had read past the limit.
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return server.clientLeft ("/endless"); }, 5000));
 }
 
 // Broken UTF-8 at the very end of a body reads nothing beyond it (AddressSanitizer watches).
