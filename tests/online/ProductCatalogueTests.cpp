@@ -18,24 +18,25 @@ using Route = LoopbackServer::Route;
 
 constexpr int cellWidth = ProductCatalogue::cellWidth;
 
-std::string pngOf (int width, int height, juce::Colour colour)
+// A picture of one colour, encoded.
+std::string encoded (juce::ImageFileFormat&& format, int width, int height, juce::Colour colour)
 {
     juce::Image image (juce::Image::RGB, width, height, false);
     image.clear (image.getBounds(), colour);
 
     juce::MemoryOutputStream out;
-    juce::PNGImageFormat().writeImageToStream (image, out);
+    format.writeImageToStream (image, out);
     return std::string (static_cast<const char*> (out.getData()), out.getDataSize());
+}
+
+std::string pngOf (int width, int height, juce::Colour colour)
+{
+    return encoded (juce::PNGImageFormat(), width, height, colour);
 }
 
 std::string jpegOf (int width, int height, juce::Colour colour)
 {
-    juce::Image image (juce::Image::RGB, width, height, false);
-    image.clear (image.getBounds(), colour);
-
-    juce::MemoryOutputStream out;
-    juce::JPEGImageFormat().writeImageToStream (image, out);
-    return std::string (static_cast<const char*> (out.getData()), out.getDataSize());
+    return encoded (juce::JPEGImageFormat(), width, height, colour);
 }
 
 // A one-pixel GIF with a graphic control extension before its image.
