@@ -1,0 +1,256 @@
+#include "OrbNotificationSystem.h"
+
+#include "Platform.h"
+#include "SafeUrlLauncher.h"
+#include "ServerReply.h"
+
+#include <cmath>
+
+namespace
+{
+// The plug-in's four-letter code ("RQZT"), which the news names its products by.
+juce::String pluginCode()
+{
+    const auto code = (juce::uint32) JucePlugin_PluginCode;
+    const char letters[] = { (char) (code >> 24), (char) (code >> 16), (char) (code >> 8), (char) code, 0 };
+    return letters;
+}
+
+// The bell in a design box of 512 units: its body, then the clapper below it.
+juce::Path makeBellIcon()
+{
+    struct Curve
+    {
+        float c1x, c1y, c2x, c2y, x, y;
+    };
+
+    const Curve upToRim[] = {
+        { 402.00f, 320.00f, 383.87f, 304.00f, 383.87f, 217.35f },
+        { 383.87f, 138.00f, 343.35f, 109.73f, 310.00f, 96.00f },
+        { 305.57f, 94.18f, 301.40f, 90.00f, 300.05f, 85.45f },
+        { 294.20f, 65.54f, 277.80f, 48.00f, 256.00f, 48.00f },
+        { 234.20f, 48.00f, 217.79f, 65.55f, 212.00f, 85.47f },
+        { 210.65f, 90.07f, 206.48f, 94.18f, 202.05f, 96.00f },
+        { 168.66f, 109.75f, 128.18f, 137.92f, 128.18f, 217.35f },
+        { 128.13f, 304.00f, 110.00f, 320.00f, 84.32f, 351.43f },
+        { 73.68f, 364.45f, 83.00f, 384.00f, 101.61f, 384.00f },
+    };
+
+    juce::Path bell;
+    bell.startNewSubPath (427.68f, 351.43f);
+
+    for (const auto& c : upToRim)
+        bell.cubicTo (c.c1x, c.c1y, c.c2x, c.c2y, c.x, c.y);
+
+    bell.lineTo (410.49f, 384.00f);
+    bell.cubicTo (429.00f, 384.00f, 438.26f, 364.39f, 427.68f, 351.43f);
+    bell.closeSubPath();
+
+    bell.startNewSubPath (320.0f, 384.0f);
+    bell.lineTo (320.0f, 400.0f);
+
+    for (int i = 1; i <= 64; ++i)
+    {
+        const auto angle = juce::MathConstants<double>::pi * i / 64.0;
+        bell.lineTo ((float) (256.0 + 64.0 * std::cos (angle)), (float) (400.0 + 64.0 * std::sin (angle)));
+    }
+
+    bell.lineTo (192.0f, 384.0f);
+    bell.setUsingNonZeroWinding (true);
+    return bell;
+}
+
+int textWidthInListFont (const juce::String& text)
+{
+    return (int) std::ceil (juce::Font (24.0f).getStringWidthFloat (text));
+}
+} // namespace
+
+OrbNotificationSystem::OrbNotificationSystem (const juce::String& dataFolder, const juce::String& serverRoot)
+    : checkUrl (MakerServer::notificationsAddress (serverRoot)),
+      readIdsFile (juce::File (dataFolder).getChildFile ("notifications.bin")),
+      bellIcon (makeBellIcon())
+{
+    notificationList = std::make_unique<OrbCustomComboBox> (100, false, true, false);
+    request = std::make_unique<AsyncHttpStringGet> (checkUrl, [this] (const juce::String& reply) { parseReply (reply); });
+}
+
+OrbNotificationSystem::~OrbNotificationSystem()
+{
+    notifications.clear();
+    request.reset();
+    notificationList.reset();
+}
+
+bool OrbNotificationSystem::showBellOn (juce::Component& page)
+{
+    if (notifications.empty())
+        return false;
+
+    page.addAndMakeVisible (this);
+    setBounds (5, 5, 32, 32);
+
+    notificationList->setBounds (getBounds());
+    notificationList->itemHeight = 32;
+
+    const auto listWidth = std::min (maxTextWidth + 10, page.getWidth() - getX() - getWidth());
+
+    if (listWidth > 0)
+        notificationList->itemWidth = listWidth;
+
+    page.addAndMakeVisible (notificationList.get());
+
+    shakeAngle = 47.5f;
+    shakeAmplitude = 1.0f;
+    repaint();
+    return true;
+}
+
+void OrbNotificationSystem::parseReply (const juce::String& reply)
+{
+    // Error texts and the time-out are no result yet; a later reply is still read.
+    if (reply.startsWith ("Error"))
+        return;
+
+    const auto xml = ServerReply::parseServerReply (reply);
+
+    if (xml == nullptr || ! readNotifications (*xml) || notifications.empty())
+        return;
+
+    if (onNotificationsAvailable)
+        onNotificationsAvailable ((int) notifications.size());
+
+    refreshList();
+}
+
+bool OrbNotificationSystem::readNotifications (const juce::XmlElement& root)
+{
+    if (! ServerReply::hasName (root, "Notifications"))
+        return false;
+
+    notifications.clear();
+
+    if (readIdsFile.existsAsFile())
+    {
+        const auto content = readIdsFile.loadFileAsString();
+
+        if (content.isNotEmpty())
+            readIds = juce::StringArray::fromTokens (content, ",", "");
+    }
+
+    const auto isRead = [this] (int id) {
+        for (const auto& piece : readIds)
+            if (piece.getIntValue() == id)
+                return true;
+
+        return false;
+    };
+
+    for (const auto* entry : root.getChildIterator())
+    {
+        if (! ServerReply::hasName (*entry, "Entry"))
+            continue;
+
+        const auto productCode = entry->getStringAttribute ("Product_Code");
+        const auto osName = entry->getStringAttribute ("OS_Name");
+        const auto id = entry->getIntAttribute ("ID", 0);
+
+        if ((productCode.isNotEmpty() && productCode != pluginCode())
+            || (osName.isNotEmpty() && ! osName.containsIgnoreCase (platform::desktopFamilyName()))
+            || isRead (id))
+            continue;
+
+        notifications.push_back ({ id, entry->getStringAttribute ("Date_Time_Created"), entry->getAllSubText(),
+                                   entry->getStringAttribute ("Link") });
+    }
+
+    return true;
+}
+
+void OrbNotificationSystem::refreshList()
+{
+    notificationList->clear();
+
+    if (notifications.empty())
+    {
+        const juce::String none ("No new notifications.");
+        notificationList->addItem (none, 0, juce::Colour (0x00000000));
+        maxTextWidth = textWidthInListFont (none);
+        return;
+    }
+
+    maxTextWidth = 0;
+
+    for (const auto& entry : notifications)
+    {
+        maxTextWidth = std::max (maxTextWidth, textWidthInListFont (entry.text));
+        notificationList->addItem (entry.text, entry.id, juce::Colour (0x00000000));
+    }
+
+    notificationList->onChange = [this] { openSelectedNotification(); };
+}
+
+void OrbNotificationSystem::openSelectedNotification()
+{
+    const auto id = notificationList->selectedId;
+    const auto entry = std::find_if (notifications.begin(), notifications.end(),
+                                     [id] (const NotificationEntry& e) { return e.id == id; });
+
+    if (entry == notifications.end())
+        return;
+
+    // Links come from the server: only well-formed web addresses open.
+    SafeUrlLauncher::openInBrowser (entry->link);
+    markAsRead (id);
+    notifications.erase (entry);
+    refreshList();
+    repaint();
+}
+
+void OrbNotificationSystem::markAsRead (int id)
+{
+    // A folder of that name, or a file that cannot be written, keeps nothing: the item comes
+    // back at the next start.
+    if (! readIdsFile.existsAsFile())
+    {
+        if (readIdsFile.create().wasOk())
+            readIdsFile.appendText (juce::String (id), false, false, nullptr);
+
+        return;
+    }
+
+    const auto content = readIdsFile.loadFileAsString();
+    readIdsFile.replaceWithText (content.isNotEmpty() ? content + "," + juce::String (id) : juce::String (id),
+                                 false, false, nullptr);
+}
+
+void OrbNotificationSystem::paint (juce::Graphics& g)
+{
+    const auto width = getWidth();
+    const auto height = getHeight();
+    const juce::PathStrokeType line (2.0f, juce::PathStrokeType::mitered, juce::PathStrokeType::butt);
+
+    g.setColour (juce::Colour (0xffa0a0a0));
+    bellIcon.applyTransform (bellIcon.getTransformToScaleToFit (juce::Rectangle<float> (2.0f, 2.0f, (float) (width - 4), (float) (height - 4)), true));
+
+    if (shakeAmplitude > 0.01f)
+    {
+        g.strokePath (bellIcon, line, juce::AffineTransform::rotation (0.2f * std::sin (shakeAngle), (float) (width / 2), 0.0f));
+        shakeAngle -= shakeAmplitude;
+        shakeAmplitude -= 0.01f;
+        repaint();
+        return;
+    }
+
+    g.strokePath (bellIcon, line);
+
+    if (notifications.empty())
+        return;
+
+    const juce::Rectangle<int> badge (width / 2, 0, width / 2, height / 2);
+    g.setColour (juce::Colour (0xffff0000));
+    g.fillEllipse (badge.toFloat());
+    g.setColour (juce::Colour (0xffffffff));
+    g.setFont (juce::Font ((float) (height / 2 - 2), juce::Font::bold));
+    g.drawFittedText (juce::String ((int) notifications.size()), badge, juce::Justification::centred, 1);
+}

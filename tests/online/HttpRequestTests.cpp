@@ -1,0 +1,248 @@
+#include "AsyncHttpStringGet.h"
+#include "LoopbackServer.h"
+#include "OnlineTestSupport.h"
+#include "ServerReply.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+using namespace OnlineTest;
+
+namespace
+{
+using Route = LoopbackServer::Route;
+
+// Every result a request delivered, and whether each came on the message thread.
+struct ResultLog
+{
+    juce::StringArray results;
+    bool allOnMessageThread = true;
+
+    AsyncHttpStringGet::ResultCallback recorder()
+    {
+        return [this] (const juce::String& result) {
+            results.add (result);
+            allOnMessageThread = allOnMessageThread && juce::MessageManager::getInstance()->isThisTheMessageThread();
+        };
+    }
+};
+
+Route trickled (std::string body, size_t piece, int pauseMs)
+{
+    Route route;
+    route.body = std::move (body);
+    route.kind = Route::Body::trickled;
+    route.piece = piece;
+    route.pauseMs = pauseMs;
+    return route;
+}
+
+Route endless (size_t piece, int pauseMs)
+{
+    Route route;
+    route.kind = Route::Body::endless;
+    route.piece = piece;
+    route.pauseMs = pauseMs;
+    return route;
+}
+
+Route stalled()
+{
+    Route route;
+    route.delayMs = -1;
+    return route;
+}
+
+struct RequestCase
+{
+    const char* name;
+    std::string address;
+    std::vector<std::string> expected;
+};
+
+bool isTimeOut (const juce::String& result)
+{
+    return result == "Error TIMEOUT";
+}
+
+// Runs the cases at once and checks what each delivered, and that it came on the message
+// thread. Unless `exactTiming`, a time-out before the reply a case expects is no failure: those
+// cases are not about time, and a loaded machine may take two seconds to answer.
+void checkRequests (const std::vector<RequestCase>& cases, bool exactTiming)
+{
+    std::vector<ResultLog> logs (cases.size());
+    std::vector<std::unique_ptr<AsyncHttpStringGet>> requests;
+
+    for (size_t i = 0; i < cases.size(); ++i)
+        requests.push_back (std::make_unique<AsyncHttpStringGet> (toJuce (cases[i].address), logs[i].recorder()));
+
+    std::vector<juce::StringArray> expected (cases.size());
+
+    for (size_t i = 0; i < cases.size(); ++i)
+        for (const auto& text : cases[i].expected)
+            expected[i].add (toJuce (text));
+
+    const auto countReplies = [] (const juce::StringArray& results) {
+        return (int) std::count_if (results.begin(), results.end(), [] (const juce::String& r) { return ! isTimeOut (r); });
+    };
+
+    const auto allArrived = [&] {
+        for (size_t i = 0; i < cases.size(); ++i)
+            if (countReplies (logs[i].results) < countReplies (expected[i])
+                || (expected[i].contains ("Error TIMEOUT") && ! logs[i].results.contains ("Error TIMEOUT")))
+                return false;
+
+        return true;
+    };
+
+    EXPECT_TRUE (pumpMessagesUntil (allArrived, 20000));
+    pumpMessages (1000); // nothing more may follow
+
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        auto results = logs[i].results;
+
+        if (! exactTiming && results.size() == expected[i].size() + 1 && isTimeOut (results[0]) && ! isTimeOut (expected[i][0]))
+            results.remove (0);
+
+        EXPECT_EQ (results, expected[i]) << cases[i].name;
+        EXPECT_TRUE (logs[i].allOnMessageThread) << cases[i].name;
+    }
+}
+} // namespace
+
+TEST (AsyncHttpStringGet, DeliversEachOutcomeOnTheMessageThread)
+{
+    LoopbackServer server;
+    const auto root = server.root();
+    const std::string atLimit (ServerReply::maximumTextBytes, 'a');
+
+    server.setRoute ("/empty", LoopbackServer::text (""));
+    server.setRoute ("/capitals", LoopbackServer::text ("capitals"));
+    server.setRoute ("/missing", LoopbackServer::text ("gone", 404));
+    server.setRoute ("/broken", LoopbackServer::text ("broken", 500));
+    server.setRoute ("/trickled", trickled ("a body that comes a few bytes at a time", 4, 50));
+    server.setRoute ("/utf8", LoopbackServer::text ("Gr\xc3\xbc\xc3\x9f" "e"));
+    server.setRoute ("/at-limit", LoopbackServer::text (atLimit));
+    server.setRoute ("/over-limit", LoopbackServer::text (atLimit + "a"));
+    server.setRoute ("/endless", endless (16384, 0));
+    auto endlessErrorPage = endless (16384, 0);
+    endlessErrorPage.status = 404;
+    server.setRoute ("/endless-404", endlessErrorPage);
+
+    checkRequests ({
+                       { "empty body", root + "empty", { "" } },
+                       { "scheme in capitals", "HTTP://127.0.0.1" + root.substr (16) + "capitals", { "capitals" } },
+                       { "not found", root + "missing", { "Error 404" } },
+                       { "server error", root + "broken", { "Error 500" } },
+                       { "endless error page", root + "endless-404", { "Error 404" } },
+                       { "trickled body", root + "trickled", { "a body that comes a few bytes at a time" } },
+                       { "UTF-8 body", root + "utf8", { "Gr\xc3\xbc\xc3\x9f" "e" } },
+                       { "body at the limit", root + "at-limit", { atLimit } },
+                       { "body over the limit", root + "over-limit", { "Error TIMEOUT" } },
+                       { "endless body", root + "endless", { "Error TIMEOUT" } },
+                   },
+                   false);
+
+    // The endless body's client hung up once it had read past the limit, long before it had
+    // read what a second of loopback transfer brings (socket buffers hold a few megabytes).
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return server.clientLeft ("/endless"); }, 20000));
+    EXPECT_LT (server.bytesSent ("/endless"), (size_t) 32 * 1024 * 1024);
+}
+
+// The time-out comes on the second tick of a 1000 ms timer: a reply within a second comes
+// alone, a reply after three seconds follows the time-out, and a request that sends nothing
+// (a closed port, an address that is not http) reports only the time-out.
+TEST (AsyncHttpStringGet, TimesOutOnTheSecondTickAndStillDeliversALateReply)
+{
+    LoopbackServer server;
+    const auto root = server.root();
+
+    server.setRoute ("/late", LoopbackServer::text ("late body", 200, 3000));
+    server.setRoute ("/soon", LoopbackServer::text ("soon body", 200, 1000));
+    server.setRoute ("/not-http", LoopbackServer::text ("must not be asked"));
+
+    checkRequests ({
+                       { "reply after 3 s", root + "late", { "Error TIMEOUT", "late body" } },
+                       { "reply after 1 s", root + "soon", { "soon body" } },
+                       { "closed port", LoopbackServer::closedPortRoot() + "soon", { "Error TIMEOUT" } },
+                       { "not http", "ftp://127.0.0.1" + root.substr (16) + "not-http", { "Error TIMEOUT" } },
+                       { "no address", "", { "Error TIMEOUT" } },
+                   },
+                   true);
+
+    EXPECT_EQ (server.requestCount ("/not-http"), 0);
+}
+
+// Broken UTF-8 at the very end of a body reads nothing beyond it (AddressSanitizer watches).
+TEST (AsyncHttpStringGet, DeliversABodyWithBrokenUtf8AtItsEnd)
+{
+    LoopbackServer server;
+    server.setRoute ("/cut", LoopbackServer::text ("abc\xe2\x82"));
+    server.setRoute ("/lead", LoopbackServer::text ("abc\xf4"));
+
+    ResultLog cut, lead;
+    AsyncHttpStringGet cutRequest (toJuce (server.root() + "cut"), cut.recorder());
+    AsyncHttpStringGet leadRequest (toJuce (server.root() + "lead"), lead.recorder());
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return cut.results.size() == 1 && lead.results.size() == 1; }));
+    EXPECT_TRUE (cut.results[0].startsWith ("abc"));
+    EXPECT_TRUE (lead.results[0].startsWith ("abc"));
+}
+
+// Destroying a request cancels its transfer and returns at once, whatever the network does;
+// the worker ends on its own, well before its own limit, and nothing is delivered.
+TEST (AsyncHttpStringGet, DestroyingCancelsTheTransferAndDeliversNothing)
+{
+    LoopbackServer server;
+    server.setRoute ("/stalled", stalled());
+    server.setRoute ("/drip", endless (1, 20));
+
+    ResultLog stalledLog, dripLog;
+    auto stalledRequest = std::make_unique<AsyncHttpStringGet> (toJuce (server.root() + "stalled"), stalledLog.recorder());
+    auto dripRequest = std::make_unique<AsyncHttpStringGet> (toJuce (server.root() + "drip"), dripLog.recorder());
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return server.requestCount ("/stalled") == 1 && server.bytesSent ("/drip") > 0; }));
+
+    EXPECT_LT (millisecondsFor ([&] { stalledRequest.reset(); }), 150.0);
+    EXPECT_LT (millisecondsFor ([&] { dripRequest.reset(); }), 150.0);
+
+    // The dripping body's client goes at once, long before the transfer's stall limit.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return server.clientLeft ("/drip"); }, 5000));
+
+    pumpMessages (2500); // past the time-out the requests would have reported
+    EXPECT_TRUE (stalledLog.results.isEmpty());
+    EXPECT_TRUE (dripLog.results.isEmpty());
+
+    EXPECT_LT (millisecondsFor ([] { BackgroundTransfer::waitForAllWorkers(); }), (double) BackgroundTransfer::stallLimitMs / 2);
+}
+
+// Requests made and dropped at once, before or while their workers connect.
+TEST (AsyncHttpStringGet, ManyRequestsDestroyedAtOnceDeliverNothing)
+{
+    LoopbackServer server;
+    server.setRoute ("/stalled", stalled());
+    server.setRoute ("/quick", LoopbackServer::text ("quick"));
+    server.setRoute ("/answered", LoopbackServer::text ("answered"));
+
+    ResultLog log;
+
+    const auto elapsed = millisecondsFor ([&] {
+        for (int i = 0; i < 40; ++i)
+            AsyncHttpStringGet (toJuce (server.root() + (i % 2 == 0 ? "stalled" : "quick")), log.recorder());
+    });
+
+    EXPECT_LT (elapsed, 40 * 150.0);
+
+    // A result already waiting in the message queue is dropped with its request.
+    auto answered = std::make_unique<AsyncHttpStringGet> (toJuce (server.root() + "answered"), log.recorder());
+    BackgroundTransfer::waitForAllWorkers();
+    ASSERT_EQ (server.requestCount ("/answered"), 1);
+    answered.reset();
+
+    pumpMessages (2500);
+    EXPECT_TRUE (log.results.isEmpty());
+}

@@ -1,0 +1,408 @@
+#include "LoopbackServer.h"
+#include "OnlineTestSupport.h"
+#include "OrbNotificationSystem.h"
+#include "ReviewPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace OnlineTest;
+
+namespace
+{
+const juce::Colour badgeRed (0xffff0000);
+
+// A notification system on its own data folder, asking the loopback server under a root of
+// its own, with the counts it announced.
+class NewsClient
+{
+public:
+    // `prepare` sets up the data folder before the system starts.
+    NewsClient (LoopbackServer& server, const std::string& name, const std::string& reply,
+                const std::function<void (const juce::File& readIdsFile)>& prepare = {})
+    {
+        server.setRoute ("/" + name + "/check_notifications.asp", LoopbackServer::text (reply));
+
+        if (prepare)
+            prepare (readIdsFile());
+
+        system = std::make_unique<OrbNotificationSystem> (folder.path(), toJuce (server.root() + name + "/"));
+        system->onNotificationsAvailable = [this] (int count) { announced.push_back (count); };
+    }
+
+    juce::File readIdsFile() const { return folder.get().getChildFile ("notifications.bin"); }
+
+    std::vector<int> offeredIds() const
+    {
+        std::vector<int> ids;
+        for (const auto& entry : system->notifications)
+            ids.push_back (entry.id);
+        return ids;
+    }
+
+    juce::StringArray listTexts() const
+    {
+        juce::StringArray texts;
+        for (auto* row : system->notificationList->getRows())
+            texts.add (row->getText());
+        return texts;
+    }
+
+    // Chooses the list's row for that item as a click would.
+    void choose (int id)
+    {
+        // The click refills the list, deleting the row: call a copy of its function.
+        for (auto* row : system->notificationList->getRows())
+            if (row->itemId == id && row->onClick)
+            {
+                auto click = row->onClick;
+                click (id);
+                return;
+            }
+
+        ADD_FAILURE() << "no row for " << id;
+    }
+
+    TemporaryFolder folder;
+    std::unique_ptr<OrbNotificationSystem> system;
+    std::vector<int> announced;
+};
+
+std::string newsReply (const std::vector<std::string>& entries)
+{
+    std::string xml = "<?xml version=\"1.0\"?>\n<Notifications>\n";
+    for (const auto& entry : entries)
+        xml += "  " + entry + "\n";
+    return xml + "</Notifications>\n";
+}
+
+std::string entryWithId (int id)
+{
+    return "<Entry ID=\"" + std::to_string (id) + "\" Link=\"http://news.example/" + std::to_string (id)
+         + "\">News number " + std::to_string (id) + "</Entry>";
+}
+
+// Once every worker has ended, every reply waits in the message queue: a short run of the
+// message loop hands them all over.
+void deliverAllReplies()
+{
+    BackgroundTransfer::waitForAllWorkers();
+    pumpMessages (200);
+}
+
+// A page of the interface, dark as the instrument's.
+struct Page : juce::Component
+{
+    Page (int width, int height) { setSize (width, height); }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff202020)); }
+};
+
+juce::Image paintedBell (OrbNotificationSystem& bell)
+{
+    bell.setBounds (0, 0, 32, 32);
+    return snapshot (bell);
+}
+} // namespace
+
+TEST (OrbNotificationSystem, KeepsTheItemsForThisProductAndDesktopFamily)
+{
+    struct Case
+    {
+        const char* entry;
+        bool kept;
+        int id;
+    };
+
+    const Case cases[] = {
+        { "<Entry ID=\"1\" Product_Code=\"RQZT\">this product</Entry>", true, 1 },
+        { "<Entry ID=\"2\" Product_Code=\"rqzt\">the code in lower case</Entry>", false, 2 },
+        { "<Entry ID=\"3\">every product</Entry>", true, 3 },
+        { "<Entry ID=\"4\" Product_Code=\"\">an empty code</Entry>", true, 4 },
+        { "<Entry ID=\"5\" Product_Code=\"OTHR\">another product</Entry>", false, 5 },
+        { "<Entry ID=\"6\" OS_Name=\"Microsoft Windows 11 Pro\">among other words</Entry>", true, 6 },
+        { "<Entry ID=\"7\" OS_Name=\"WINDOWS\">in capitals</Entry>", true, 7 },
+        { "<Entry ID=\"8\" OS_Name=\"macOS\">another system</Entry>", false, 8 },
+        { "<Entry ID=\"9\" OS_Name=\"Win 10\">a part of the word</Entry>", false, 9 },
+        { "<entry ID=\"10\">the element name in lower case</entry>", true, 10 },
+        { "<Other ID=\"11\">not an entry</Other>", false, 11 },
+        { "<Entry id=\"12\">the attribute name in lower case</Entry>", true, 0 },
+        { "<Entry ID=\"x13\">not a number</Entry>", true, 0 },
+        { "<Entry ID=\"14\" Product_Code=\"RQZT\" OS_Name=\"macOS\">right product, wrong system</Entry>", false, 14 },
+    };
+
+    std::vector<std::string> entries;
+    std::vector<int> expected;
+
+    for (const auto& c : cases)
+    {
+        entries.push_back (c.entry);
+        if (c.kept)
+            expected.push_back (c.id);
+    }
+
+    entries.push_back ("<Entry ID=\"15\" Date_Time_Created=\"2024-05-06 07:08\" Link=\"http://news.example/15\">Two <b>parts</b></Entry>");
+    expected.push_back (15);
+
+    LoopbackServer server;
+    NewsClient client (server, "filters", newsReply (entries));
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! client.announced.empty(); }));
+    pumpMessages (300);
+
+    EXPECT_EQ (client.offeredIds(), expected);
+    EXPECT_EQ (client.announced, std::vector<int> { (int) expected.size() });
+
+    const auto& last = client.system->notifications.back();
+    EXPECT_EQ (last.text, "Two parts");
+    EXPECT_EQ (last.dateTimeCreated, "2024-05-06 07:08");
+    EXPECT_EQ (last.link, "http://news.example/15");
+
+    EXPECT_EQ (client.listTexts().size(), (int) expected.size());
+    EXPECT_EQ (client.listTexts()[0], "this product");
+    EXPECT_EQ (client.system->maxTextWidth, (int) std::ceil (juce::Font (24.0f).getStringWidthFloat ("the attribute name in lower case")));
+}
+
+TEST (OrbNotificationSystem, LeavesOutTheItemsAlreadyRead)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File&)> prepare;
+        std::vector<int> offered;
+    };
+
+    const auto holding = [] (const char* content) {
+        return [content] (const juce::File& file) { ASSERT_TRUE (file.replaceWithText (content, false, false, nullptr)); };
+    };
+
+    const std::vector<Case> cases = {
+        { "no-file", {}, { 3, 4, 5 } },
+        { "three-and-five", holding ("3,5"), { 4 } },
+        { "empty-file", holding (""), { 3, 4, 5 } },
+        { "loosely-written", holding (" 3,5x,junk"), { 4 } },
+        { "all-read", holding ("5,4,3"), {} },
+        { "a-folder", [] (const juce::File& file) { ASSERT_TRUE (file.createDirectory().wasOk()); }, { 3, 4, 5 } },
+    };
+
+    LoopbackServer server;
+    std::vector<std::unique_ptr<NewsClient>> clients;
+
+    for (const auto& c : cases)
+        clients.push_back (std::make_unique<NewsClient> (server, c.name, newsReply ({ entryWithId (3), entryWithId (4), entryWithId (5) }),
+                                                         c.prepare));
+
+    deliverAllReplies();
+
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        const auto& client = *clients[i];
+        EXPECT_EQ (client.offeredIds(), cases[i].offered) << cases[i].name;
+
+        // Nothing to show is never announced; otherwise the count is the badge's.
+        if (cases[i].offered.empty())
+            EXPECT_TRUE (client.announced.empty()) << cases[i].name;
+        else
+            EXPECT_EQ (client.announced, std::vector<int> { (int) cases[i].offered.size() }) << cases[i].name;
+    }
+
+    // With "3,5" read, the bell shows 1 in its badge.
+    const auto bell = paintedBell (*clients[1]->system);
+    EXPECT_TRUE (hasPixelNear (bell, badgeRed, 10));
+    EXPECT_TRUE (writeReviewPicture ("online/bell-with-badge", clients[1]->system->createComponentSnapshot ({ 0, 0, 32, 32 }, true, 4.0f)));
+}
+
+TEST (OrbNotificationSystem, RepliesWithoutNewsShowNothing)
+{
+    const std::vector<std::pair<const char*, std::string>> cases = {
+        { "nothing-matches", newsReply ({ "<Entry ID=\"1\" Product_Code=\"OTHR\">other</Entry>", "<Entry ID=\"2\" OS_Name=\"macOS\">mac</Entry>" }) },
+        { "no-entries", newsReply ({}) },
+        { "other-root", "<News><Entry ID=\"1\">hello</Entry></News>" },
+        { "not-xml", "<html><body>Service unavailable" },
+        { "plain-text", "hello" },
+        { "processing-instruction", "<Notifications><?pi data?>text</Notifications>" },
+        { "cut-in-a-character", "<Notifications><Entry ID=\"1\">caf\xc3" },
+        { "too-long", newsReply ({ "<Entry ID=\"1\">" + std::string (300 * 1024, 'a') + "</Entry>" }) },
+    };
+
+    LoopbackServer server;
+    std::vector<std::unique_ptr<NewsClient>> clients;
+
+    for (const auto& [name, reply] : cases)
+        clients.push_back (std::make_unique<NewsClient> (server, name, reply));
+
+    deliverAllReplies();
+
+    for (size_t i = 0; i < cases.size(); ++i)
+    {
+        EXPECT_TRUE (clients[i]->announced.empty()) << cases[i].first;
+        EXPECT_TRUE (clients[i]->system->notifications.empty()) << cases[i].first;
+        EXPECT_TRUE (clients[i]->listTexts().isEmpty()) << cases[i].first;
+    }
+}
+
+// Choosing an item opens its link, records its ID in notifications.bin exactly and takes it
+// off the list; the last one leaves "No new notifications." and no badge.
+TEST (OrbNotificationSystem, ChoosingAnItemRecordsItAsRead)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File&)> prepare;
+        const char* written; // nullptr: no file
+    };
+
+    const std::vector<Case> cases = {
+        { "no-file", {}, "9" },
+        { "holding-three", [] (const juce::File& f) { f.replaceWithText ("3", false, false, nullptr); }, "3,9" },
+        { "empty-file", [] (const juce::File& f) { f.replaceWithText ("", false, false, nullptr); }, "9" },
+        { "a-folder", [] (const juce::File& f) { f.createDirectory(); }, nullptr },
+    };
+
+    LoopbackServer server;
+
+    for (const auto& c : cases)
+    {
+        RecordingStarter browser;
+        NewsClient client (server, c.name, newsReply ({ entryWithId (9) }), c.prepare);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return client.system->notifications.size() == 1; })) << c.name;
+
+        client.choose (9);
+
+        EXPECT_EQ (browser.commands, juce::StringArray ("xdg-open|http://news.example/9")) << c.name;
+        EXPECT_TRUE (client.system->notifications.empty()) << c.name;
+        EXPECT_EQ (client.listTexts(), juce::StringArray ("No new notifications.")) << c.name;
+        EXPECT_EQ (client.system->maxTextWidth, (int) std::ceil (juce::Font (24.0f).getStringWidthFloat ("No new notifications.")));
+        EXPECT_FALSE (hasPixelNear (paintedBell (*client.system), badgeRed, 10)) << c.name;
+
+        const auto file = client.readIdsFile();
+
+        if (c.written != nullptr)
+        {
+            juce::MemoryBlock bytes;
+            ASSERT_TRUE (file.loadFileAsData (bytes)) << c.name;
+            EXPECT_EQ (bytes.toString(), c.written) << c.name;
+            EXPECT_EQ (bytes.getSize(), std::strlen (c.written)) << c.name;
+        }
+        else
+        {
+            EXPECT_TRUE (file.isDirectory()) << c.name;
+            EXPECT_EQ (file.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << c.name;
+        }
+    }
+}
+
+TEST (OrbNotificationSystem, OpensOnlyWellFormedWebLinks)
+{
+    const std::vector<std::pair<int, const char*>> links = {
+        { 1, "javascript:alert(1)" },
+        { 2, "file:///etc/passwd" },
+        { 3, "http://news.example/a b" },
+        { 4, "http://news.example/a;reboot" },
+        { 5, "" },
+        { 6, "https://news.example/read?item=6" },
+    };
+
+    std::vector<std::string> entries;
+    for (const auto& [id, link] : links)
+        entries.push_back ("<Entry ID=\"" + std::to_string (id) + "\" Link=\"" + link + "\">item</Entry>");
+
+    LoopbackServer server;
+    RecordingStarter browser;
+    NewsClient client (server, "links", newsReply (entries));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return client.system->notifications.size() == links.size(); }));
+
+    for (const auto& [id, link] : links)
+        client.choose (id);
+
+    EXPECT_EQ (browser.commands, juce::StringArray ("xdg-open|https://news.example/read?item=6"));
+
+    // Every chosen item counts as read, whether its link opened or not.
+    EXPECT_EQ (client.readIdsFile().loadFileAsString(), "1,2,3,4,5,6");
+}
+
+// What an editor does on "ShowNotifications", and the shake that follows.
+TEST (OrbNotificationSystem, ShowsTheBellWithItsListAndShakesWithoutBadge)
+{
+    LoopbackServer server;
+    NewsClient client (server, "bell", newsReply ({ entryWithId (21), "<Entry ID=\"22\">A much longer news item about a new product</Entry>" }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return client.system->notifications.size() == 2; }));
+
+    Page page (1024, 240);
+
+    OrbNotificationSystem idle (TemporaryFolder().path(), {});
+    EXPECT_FALSE (idle.showBellOn (page));
+    EXPECT_EQ (idle.getParentComponent(), nullptr);
+
+    auto& bell = *client.system;
+    ASSERT_TRUE (bell.showBellOn (page));
+
+    EXPECT_EQ (bell.getParentComponent(), &page);
+    EXPECT_EQ (bell.getBounds(), juce::Rectangle<int> (5, 5, 32, 32));
+    EXPECT_EQ (bell.notificationList->getParentComponent(), &page);
+    EXPECT_EQ (bell.notificationList->getBounds(), bell.getBounds());
+    EXPECT_EQ (bell.notificationList->itemHeight, 32);
+    EXPECT_EQ (bell.notificationList->itemWidth, bell.maxTextWidth + 10);
+    EXPECT_FLOAT_EQ (bell.shakeAngle, 47.5f);
+    EXPECT_FLOAT_EQ (bell.shakeAmplitude, 1.0f);
+
+    // While it shakes, no badge; the shake ends after about 99 frames.
+    int frames = 0;
+    while (bell.shakeAmplitude > 0.01f && frames < 200)
+    {
+        EXPECT_FALSE (hasPixelNear (snapshot (bell), badgeRed, 10)) << "frame " << frames;
+        ++frames;
+    }
+
+    EXPECT_NEAR (frames, 99, 1);
+    EXPECT_TRUE (hasPixelNear (snapshot (bell), badgeRed, 10));
+
+    // A narrow page limits the list to the room right of the bell.
+    Page narrow (120, 200);
+    ASSERT_TRUE (bell.showBellOn (narrow));
+    EXPECT_EQ (bell.notificationList->itemWidth, 120 - 37);
+
+    ASSERT_TRUE (bell.showBellOn (page));
+    bell.shakeAmplitude = 0.0f;
+    bell.notificationList->showPopup();
+    pumpMessages (400);
+
+    const auto picture = page.createComponentSnapshot (page.getLocalBounds(), true, 2.0f);
+    EXPECT_TRUE (writeReviewPicture ("online/notification-list", picture));
+    EXPECT_TRUE (hasPixelNear (picture, badgeRed, 10));
+}
+
+// The processor makes a checker when it is made and drops it when it goes: neither may wait
+// for the network. Made and dropped against a server that never answers, it takes no longer
+// than against one that answers at once (the bound is generous; the work is milliseconds).
+TEST (OrbNotificationSystem, MakingAndDroppingItNeverWaitsForTheServer)
+{
+    LoopbackServer server;
+    auto never = LoopbackServer::text ("");
+    never.delayMs = -1;
+    server.setRoute ("/stalling/check_notifications.asp", never);
+    server.setRoute ("/answering/check_notifications.asp", LoopbackServer::text (newsReply ({ entryWithId (1) })));
+
+    TemporaryFolder folder;
+
+    const auto lifetimes = [&] (const std::string& name) {
+        double total = 0.0;
+
+        for (int i = 1; i <= 10; ++i)
+        {
+            std::unique_ptr<OrbNotificationSystem> checker;
+            total += millisecondsFor ([&] { checker = std::make_unique<OrbNotificationSystem> (folder.path(), toJuce (server.root() + name + "/")); });
+            EXPECT_TRUE (pumpMessagesUntil ([&] { return server.requestCount ("/" + name + "/check_notifications.asp") == i; }));
+            total += millisecondsFor ([&] { checker.reset(); });
+        }
+
+        return total;
+    };
+
+    const auto answering = lifetimes ("answering");
+    const auto stalling = lifetimes ("stalling");
+
+    EXPECT_LT (stalling, 2.0 * answering + 250.0) << "stalling " << stalling << " ms, answering " << answering << " ms";
+    BackgroundTransfer::waitForAllWorkers();
+}

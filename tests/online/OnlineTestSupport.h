@@ -1,0 +1,48 @@
+#pragma once
+
+#include "RecordingStarter.h"
+#include "WidgetTestSupport.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <string>
+
+namespace OnlineTest
+{
+using WidgetTest::pumpMessages;
+using WidgetTest::pumpMessagesUntil;
+using WidgetTest::snapshot;
+
+// A folder of its own under the temporary folder, removed at the end.
+class TemporaryFolder
+{
+public:
+    TemporaryFolder() { folder.createDirectory(); }
+    ~TemporaryFolder() { folder.deleteRecursively(); }
+
+    const juce::File& get() const noexcept { return folder; }
+    // The path with the separator at its end, as a data folder is given.
+    juce::String path() const { return folder.getFullPathName() + juce::File::getSeparatorString(); }
+
+private:
+    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                                  .getNonexistentChildFile ("glockwave-online", {}, false);
+};
+
+inline juce::String toJuce (const std::string& text)
+{
+    return juce::String::fromUTF8 (text.data(), (int) text.size());
+}
+
+// Milliseconds that `action` takes.
+template <typename Action>
+double millisecondsFor (Action&& action)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    action();
+    return juce::Time::getMillisecondCounterHiRes() - start;
+}
+
+// Any pixel of the image in that colour's neighbourhood.
+bool hasPixelNear (const juce::Image& image, juce::Colour colour, int tolerance = 40);
+} // namespace OnlineTest
