@@ -182,11 +182,42 @@ TEST (OrbHtmlTextEdit, ShowsEveryTagOfItsSubset)
     }
 }
 
-TEST (OrbHtmlTextEdit, PreformattedTextIsMonospacedAndTheFaceComesBackAfterIt)
+TEST (OrbHtmlTextEdit, SetsTextInTheFacesAndStylesThePageAsks)
 {
-    Viewer viewer ("<pre>code</pre>text");
+    Viewer viewer ("<pre>p</pre>v<font face=\"DejaVu Serif\">f</font>v<span style=\"font-family: 'DejaVu Sans Mono'\">s</span>"
+                   "<b>b</b><i>i</i><b><i>j</i></b>");
+    const auto text = viewer.text();
+    const auto typefaceAt = [&] (const char* c) { return viewer.editor().getFontAt (text.indexOf (c)).getTypefacePtr(); };
+
     EXPECT_EQ (viewer.editor().getFontAt (0).getTypefaceName(), juce::Font::getDefaultMonospacedFontName());
-    EXPECT_NE (viewer.editor().getFontAt (4).getTypefaceName(), juce::Font::getDefaultMonospacedFontName());
+    EXPECT_EQ (typefaceAt ("f")->getName(), "DejaVu Serif");
+    EXPECT_EQ (typefaceAt ("s")->getName(), "DejaVu Sans Mono");
+
+    // The default face is a Windows one; where it is missing, the system's sans-serif family
+    // stands in, with its bold and its slanted styles.
+    const auto sans = juce::Font (juce::Font::getDefaultSansSerifFontName(), 18.0f, juce::Font::plain).getTypefacePtr()->getName();
+    EXPECT_EQ (typefaceAt ("v")->getName(), sans);
+    EXPECT_TRUE (typefaceAt ("b")->getStyle().contains ("Bold"));
+    EXPECT_TRUE (typefaceAt ("i")->getStyle().containsAnyOf ("IO")) << typefaceAt ("i")->getStyle();
+    EXPECT_TRUE (typefaceAt ("j")->getStyle().contains ("Bold"));
+    EXPECT_TRUE (viewer.editor().getFontAt (text.indexOf ("j")).isItalic());
+}
+
+TEST (OrbHtmlTextEdit, SelectsWithTheMouseAndCopiesInTheDesktopStyle)
+{
+    Viewer viewer ("select <b>some</b> words");
+    auto& editor = viewer.editor();
+    // Just right of the gaps before "some" and after it.
+    const auto gap = [&editor] (int index) { return editor.getCaretRectangleForCharIndex (index).getCentre().toFloat() + juce::Point<float> (1.0f, 0.0f); };
+    const auto from = gap (7), to = gap (11);
+
+    editor.mouseDown (WidgetTest::mouseEvent (editor, from, from, juce::ModifierKeys::leftButtonModifier));
+    editor.mouseDrag (WidgetTest::mouseEvent (editor, to, from, juce::ModifierKeys::leftButtonModifier));
+    EXPECT_EQ (editor.getHighlightedText(), "some");
+
+    juce::SystemClipboard::copyTextToClipboard ({});
+    EXPECT_TRUE (editor.keyPressed (juce::KeyPress ('c', juce::ModifierKeys::commandModifier, 0)));
+    EXPECT_EQ (juce::SystemClipboard::getTextFromClipboard(), "some");
 }
 
 TEST (OrbHtmlTextEdit, LinksCoverExactlyTheirCharacters)
@@ -641,6 +672,13 @@ TEST (OrbHtmlTextEdit, WritesPicturesOfTheHelpPagesForAReviewer)
             details.addEnlarged (juce::String (page) + ": links", whole, { 0, top, 1024, bottom - top }, 1);
         }
     }
+
+    // A desktop-style view with its own scroll bar, as layouts have it by default.
+    HelpTab scrolled (false);
+    scrolled.view.setScrollbarShown (true);
+    scrolled.load ("help.htm");
+    scrolled.view.getEditor().getViewport().setViewPosition (0, 600);
+    EXPECT_TRUE (writeReviewPicture ("editor/help-desktop-scroll-bar", snapshot (scrolled)));
 
     // Pointing at the web link of a desktop-style view shows where it leads.
     HelpTab hover (false);
