@@ -2,7 +2,7 @@
 #include "OrbHtmlTextEdit.h"
 #include "GallerySheet.h"
 #include "ReviewPictures.h"
-#include "SafeUrlLauncher.h"
+#include "online/RecordingStarter.h"
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -64,22 +64,6 @@ struct Viewer
     }
 
     OrbHtmlTextEdit view;
-};
-
-class RecordingStarter
-{
-public:
-    RecordingStarter()
-    {
-        SafeUrlLauncher::setStarter ([this] (const juce::StringArray& command) {
-            commands.add (command.joinIntoString (" "));
-            return true;
-        });
-    }
-
-    ~RecordingStarter() { SafeUrlLauncher::setStarter ({}); }
-
-    juce::StringArray commands;
 };
 
 juce::String repeated (const juce::String& text, int times)
@@ -414,7 +398,7 @@ TEST (OrbHtmlTextEdit, AClickOpensWebLinksOnlyThroughTheSafeLauncher)
     viewer.click (text.indexOf ("plain"));
 
     ASSERT_EQ (starter.commands.size(), 1);
-    EXPECT_TRUE (starter.commands[0].endsWith (" https://www.orbenfield.example/"));
+    EXPECT_EQ (starter.commands[0], "xdg-open|https://www.orbenfield.example/");
     EXPECT_EQ (clicked, juce::StringArray ({ "help_eula.htm", "javascript:alert(1)" }));
 }
 

@@ -1,3 +1,4 @@
+#include "RecordingStarter.h"
 #include "SafeUrlLauncher.h"
 
 #include <gtest/gtest.h>
@@ -8,22 +9,6 @@ struct AddressCase
 {
     const char* address;
     bool opened;
-};
-
-class RecordingStarter
-{
-public:
-    RecordingStarter()
-    {
-        SafeUrlLauncher::setStarter ([this] (const juce::StringArray& command) {
-            commands.add (command.joinIntoString ("|"));
-            return true;
-        });
-    }
-
-    ~RecordingStarter() { SafeUrlLauncher::setStarter ({}); }
-
-    juce::StringArray commands;
 };
 } // namespace
 
