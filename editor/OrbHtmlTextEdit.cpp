@@ -678,6 +678,7 @@ void OrbHtmlTextEdit::insertPicture (Parser& p, const juce::String& tag)
     const auto y = textEditor->getTextHeight() - 2 * lineHeight;
     picture->setBounds (textEditor->getLeftIndent(), y, width, height);
     textEditor->getTextArea().addAndMakeVisible (picture);
+    textEditor->anchorToText (*picture, position);
 
     // Room below the picture, in the lines it covers.
     if (const auto lines = juce::roundToInt ((double) height / (double) lineHeight); lines > 0)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 namespace
 {
@@ -86,6 +87,7 @@ void StyledTextView::clear()
     lines.clear();
     pieces.clear();
     textRight = 0.0f;
+    anchors.clear();
     caretPosition = 0;
     selectionAnchor = 0;
     highlight = {};
@@ -213,6 +215,7 @@ void StyledTextView::layOut() const
         pieces.clear();
         textRight = 0.0f;
         layoutWidth = width;
+        wrappedAnew = true;
     }
 
     const auto total = (int) text.size();
@@ -398,11 +401,34 @@ void StyledTextView::updateLayout()
         return;
 
     const juce::ScopedValueSetter<bool> guard (updatingLayout, true);
-    layOut();
-    const auto width = juce::jmax (viewport.getMaximumVisibleWidth(),
-                                   juce::roundToInt (textRight) + leftIndent + rightEdgeSpace);
-    textArea.setSize (width, getTextHeight());
+
+    // Sizing the text area can show or hide the scroll bar, which changes the wrap width once
+    // more; a scroll bar that comes because the text overflows stays.
+    for (int attempt = 0; attempt < 3 && (attempt == 0 || wrapWidth() != layoutWidth); ++attempt)
+    {
+        layOut();
+
+        if (std::exchange (wrappedAnew, false))
+            for (const auto& anchor : anchors)
+                if (auto* c = anchor.component.getComponent())
+                    c->setTopLeftPosition (c->getX(), lineTopInTextArea (anchor.index) + anchor.offset);
+
+        const auto width = juce::jmax (viewport.getMaximumVisibleWidth(),
+                                       juce::roundToInt (textRight) + leftIndent + rightEdgeSpace);
+        textArea.setSize (width, getTextHeight());
+    }
+
     textArea.repaint();
+}
+
+void StyledTextView::anchorToText (juce::Component& child, int index)
+{
+    anchors.push_back ({ &child, index, child.getY() - lineTopInTextArea (index) });
+}
+
+int StyledTextView::lineTopInTextArea (int index) const
+{
+    return getCaretRectangleForCharIndex (index).getY() + viewport.getViewPositionY();
 }
 
 void StyledTextView::handleAsyncUpdate()

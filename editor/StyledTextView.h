@@ -69,6 +69,11 @@ public:
     // The component that holds the text and scrolls with it; the text starts at the indents.
     juce::Component& getTextArea() noexcept { return textArea; }
 
+    // Keeps a child of the text area where it stands relative to the line that holds the
+    // character at index, so that it moves with that line when the text wraps anew. clear()
+    // lets go of every such child.
+    void anchorToText (juce::Component& child, int index);
+
     // The height of the scrollable text area: the text's height plus the top indent. As in
     // juce::TextEditor, a text that ends in a line break counts its empty last line and the
     // height of one more line.
@@ -116,6 +121,12 @@ private:
     {
         int start, end, run;
         float x, width;
+    };
+
+    struct Anchor
+    {
+        juce::Component::SafePointer<juce::Component> component;
+        int index, offset;
     };
 
     struct Line
@@ -166,6 +177,7 @@ private:
     float xOfIndex (int lineIndex, int index) const;
     float lineRight (int lineIndex) const;
     juce::Point<float> toTextPosition (juce::Point<int> viewPosition) const;
+    int lineTopInTextArea (int index) const;
 
     void paintText (juce::Graphics& g);
     void paintLines (juce::Graphics& g, int firstLine, int endLine, juce::Colour overrideColour, bool useOverride);
@@ -181,11 +193,13 @@ private:
     int selectionAnchor = 0;
     juce::Range<int> highlight;
     bool updatingLayout = false;
+    std::vector<Anchor> anchors;
 
     mutable std::vector<Line> lines;
     mutable std::vector<Piece> pieces;
     mutable float layoutWidth = -1.0f;
     mutable float textRight = 0.0f;
+    mutable bool wrappedAnew = false;
 
     TextViewport viewport { *this };
     TextArea textArea { *this };

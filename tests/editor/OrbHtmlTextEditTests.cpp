@@ -294,6 +294,26 @@ TEST (OrbHtmlTextEdit, PlacesPicturesOverTheLinesTheyMakeRoomFor)
     EXPECT_GT (opaque, 32 * 32 / 10);
 }
 
+TEST (OrbHtmlTextEdit, PicturesMoveWithTheirLinesWhenTheTextWrapsAnew)
+{
+    const auto words = repeated ("words that wrap ", 40);
+    Viewer viewer (words + "<br><br><img src=\"menu.png\" width=\"32\">below " + words + "<img src=\"add_w64.png\">");
+    const auto& pictures = viewer.view.getPictures();
+    ASSERT_EQ (pictures.size(), 2);
+
+    const auto room = viewer.text().indexOf ("\n\n\n") + 2; // where the picture went in
+    const auto roomTop = [&viewer, room] { return viewer.editor().getCaretRectangleForCharIndex (room).getY(); };
+    EXPECT_NEAR (pictures[0]->getY(), roomTop(), 1);
+    const auto before = pictures[0]->getY();
+    const auto lastBefore = pictures[1]->getY();
+
+    viewer.view.setSize (300, 400);
+    EXPECT_GT (pictures[0]->getY(), before + 100);
+    EXPECT_NEAR (pictures[0]->getY(), roomTop(), 1);
+    EXPECT_GT (pictures[1]->getY(), lastBefore + 200);
+    EXPECT_GE (viewer.editor().getCaretRectangleForCharIndex (viewer.text().indexOf ("below")).getY(), pictures[0]->getBottom());
+}
+
 TEST (OrbHtmlTextEdit, FindTextHighlightsTheNextMatchAndWrapsToTheStart)
 {
     Viewer viewer ("x x");
