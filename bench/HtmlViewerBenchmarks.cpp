@@ -55,5 +55,6 @@ void BM_HtmlViewerLoadGeneratedPage (benchmark::State& state)
 {
     loadPage (state, generatedPage ((int) state.range (0)));
 }
-BENCHMARK (BM_HtmlViewerLoadGeneratedPage)->Arg (10 * 1024)->Arg (100 * 1024)->Arg (1024 * 1024)->Unit (benchmark::kMillisecond);
+// The first load of a megabyte also pays for the memory it takes: time enough for many loads.
+BENCHMARK (BM_HtmlViewerLoadGeneratedPage)->Arg (10 * 1024)->Arg (100 * 1024)->Arg (1024 * 1024)->Unit (benchmark::kMillisecond)->MinTime (2.0);
 } // namespace

@@ -71,10 +71,8 @@ void StyledTextView::appendText (const juce::juce_wchar* characters, size_t numC
     if (numCharacters == 0)
         return;
 
-    const auto colour = findColour (textColourId);
-
-    if (runs.empty() || runs.back().colour != colour || runs.back().font != currentFont)
-        runs.push_back ({ (int) text.size(), currentFont, colour });
+    if (runs.empty() || runs.back().colour != currentColour || runs.back().font != currentFont)
+        runs.push_back ({ (int) text.size(), currentFont, currentColour, currentFont.getHeight(), currentFont.getDescent() });
 
     text.append (characters, numCharacters);
     triggerAsyncUpdate();
@@ -126,7 +124,7 @@ juce::Font StyledTextView::getFontAt (int index) const
 
 juce::Colour StyledTextView::getColourAt (int index) const
 {
-    return runs.empty() ? findColour (textColourId) : runs[(size_t) runIndexAt (index)].colour;
+    return runs.empty() ? currentColour : runs[(size_t) runIndexAt (index)].colour;
 }
 
 void StyledTextView::setIndents (int left, int top)
@@ -247,9 +245,8 @@ void StyledTextView::layOut() const
 void StyledTextView::addPiece (Line& line, int start, int end, int run, float x, float width) const
 {
     pieces.push_back ({ start, end, run, x, width });
-    const auto& font = runs[(size_t) run].font;
-    line.height = juce::jmax (line.height, font.getHeight());
-    line.descent = juce::jmax (line.descent, font.getDescent());
+    line.height = juce::jmax (line.height, runs[(size_t) run].height);
+    line.descent = juce::jmax (line.descent, runs[(size_t) run].descent);
     textRight = juce::jmax (textRight, x + width);
 }
 
@@ -715,8 +712,14 @@ void StyledTextView::resized()
 
 void StyledTextView::colourChanged()
 {
+    currentColour = findColour (textColourId);
     setOpaque (findColour (backgroundColourId).isOpaque());
     repaint();
+}
+
+void StyledTextView::lookAndFeelChanged()
+{
+    colourChanged();
 }
 
 void StyledTextView::mouseDown (const juce::MouseEvent& e)

@@ -103,6 +103,7 @@ public:
     void paint (juce::Graphics& g) override;
     void resized() override;
     void colourChanged() override;
+    void lookAndFeelChanged() override;
     void mouseDown (const juce::MouseEvent& e) override;
     void mouseDrag (const juce::MouseEvent& e) override;
     void mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel) override;
@@ -114,6 +115,7 @@ private:
         int start;
         juce::Font font;
         juce::Colour colour;
+        float height, descent; // the font's, read once: a font's metrics take a lock each time
     };
 
     // Characters of one run and one kind (word, blank or line break) on one line.
@@ -186,6 +188,7 @@ private:
     std::basic_string<juce::juce_wchar> text;
     std::vector<Run> runs;
     juce::Font currentFont { 14.0f };
+    juce::Colour currentColour; // textColourId, kept at hand for every append
     int leftIndent = 4, topIndent = 4;
     float lineSpacing = 1.0f;
     bool scrollbarsShown = true;
