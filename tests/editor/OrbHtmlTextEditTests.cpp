@@ -1,9 +1,9 @@
 #include "EmbeddedResources.h"
-#include "OrbHtmlTextEdit.h"
 #include "GallerySheet.h"
+#include "OrbHtmlTextEdit.h"
 #include "ReviewPictures.h"
-#include "online/RecordingStarter.h"
 #include "WidgetTestSupport.h"
+#include "online/RecordingStarter.h"
 
 #include <gtest/gtest.h>
 
