@@ -33,6 +33,8 @@ public:
     // browser.
     std::function<void (const juce::String& target)> onLinkClicked;
 
+    // The view that holds the text: read-only styled text driven like a juce::TextEditor
+    // (caret, highlighted region, caret rectangle, its colour IDs).
     StyledTextView& getEditor() noexcept { return *textEditor; }
 
     void setBackgroundColour (juce::Colour colour);
