@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <juce_graphics/juce_graphics.h>
 
 // What the instrument asks of the operating system, in one place. On Windows these are
 // the shell's folders; elsewhere JUCE's nearest equivalents stand in.
@@ -27,4 +27,11 @@ juce::String desktopFamilyName();
 // temporary folder for this process, removed with what it holds when the process ends.
 // An invalid File when neither is available.
 juce::File privateTemporaryFolder();
+
+// A font of a face that layouts and pages name by the Windows faces they were made with
+// ("Verdana", "Arial"). Where the system lacks the family, its default sans-serif family
+// stands in (an unknown family would keep neither bold nor sensible metrics), and italics take
+// the family's "Oblique" style where it has no "Italic" one (as DejaVu). styleFlags are
+// juce::Font's: bold, italic, underlined.
+juce::Font fontForFace (const juce::String& face, float height, int styleFlags);
 } // namespace platform
