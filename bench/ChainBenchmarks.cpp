@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,14 @@ bool keptSounding (benchmark::State& state, const VibraphoneModel& model, int ba
     return false;
 }
 
+std::unique_ptr<PluginProjectAudioProcessor> preparedProcessor (double rate, int blockSize)
+{
+    auto processor = std::make_unique<PluginProjectAudioProcessor>();
+    processor->setRateAndBufferSizeDetails (rate, blockSize);
+    processor->prepareToPlay (rate, blockSize);
+    return processor;
+}
+
 // All 49 bars ring with the pedal down; fewer are held keys without the pedal.
 juce::MidiBuffer strikeMidi (int bars)
 {
@@ -75,10 +84,8 @@ void BM_FullChain (benchmark::State& state)
     const auto blockSize = (int) state.range (1);
     const auto bars = (int) state.range (2);
 
-    PluginProjectAudioProcessor processor;
-    processor.setRateAndBufferSizeDetails (rate, blockSize);
-    processor.prepareToPlay (rate, blockSize);
-
+    auto processorOwner = preparedProcessor (rate, blockSize);
+    auto& processor = *processorOwner;
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     const auto strikes = strikeMidi (bars);
@@ -133,10 +140,8 @@ void BM_FullChainWithNotesInEveryBlock (benchmark::State& state)
     const auto rate = (double) state.range (0);
     const auto blockSize = (int) state.range (1);
 
-    PluginProjectAudioProcessor processor;
-    processor.setRateAndBufferSizeDetails (rate, blockSize);
-    processor.prepareToPlay (rate, blockSize);
-
+    auto processorOwner = preparedProcessor (rate, blockSize);
+    auto& processor = *processorOwner;
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     midi.ensureSize (256);
