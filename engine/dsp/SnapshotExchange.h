@@ -3,9 +3,10 @@
 #include <atomic>
 #include <memory>
 
-// Hands immutable snapshots from a writer to the audio thread without locks, waits or
-// frees on the audio thread. The writer (one thread at a time) publishes; the reader takes
-// the newest at its next acquire and gives the one it used back to be freed by the writer.
+// Hands immutable snapshots to the audio thread without locks, waits or frees there. Any
+// thread publishes; the one reader takes the newest at its next acquire and gives the one
+// it used back, to be freed by the next publish or collectGarbage. Every hand-over is a
+// single atomic exchange, so each snapshot has exactly one owner at any time.
 template <typename T>
 class SnapshotExchange
 {
@@ -21,19 +22,19 @@ public:
         delete current;
     }
 
-    // Writer: replaces a snapshot the reader has not taken yet, and frees the one it gave back.
+    // Replaces a snapshot the reader has not taken yet, and frees the one it gave back.
     void publish (std::unique_ptr<T> snapshot)
     {
         collectGarbage();
         delete incoming.exchange (snapshot.release(), std::memory_order_acq_rel);
     }
 
-    // Writer: frees the snapshot the reader gave back, if any.
+    // Frees the snapshot the reader gave back, if any.
     void collectGarbage() { delete retired.exchange (nullptr, std::memory_order_acq_rel); }
 
-    // Reader: the newest snapshot, or nullptr before the first publish. The pointer stays
-    // valid until the reader's next acquire. While the writer has not collected the last
-    // snapshot given back, the reader keeps the one it has.
+    // The reader's side: the newest snapshot, or nullptr before the first publish. The
+    // pointer stays valid until the next acquire. Until the snapshot given back last has
+    // been freed, the reader keeps the one it has.
     const T* acquire()
     {
         if (retired.load (std::memory_order_acquire) == nullptr)
