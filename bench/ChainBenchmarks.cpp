@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,14 @@ bool keptSounding (benchmark::State& state, const VibraphoneModel& model, int ba
     return false;
 }
 
+std::unique_ptr<PluginProjectAudioProcessor> preparedProcessor (double rate, int blockSize)
+{
+    auto processor = std::make_unique<PluginProjectAudioProcessor>();
+    processor->setRateAndBufferSizeDetails (rate, blockSize);
+    processor->prepareToPlay (rate, blockSize);
+    return processor;
+}
+
 // All 49 bars ring with the pedal down; fewer are held keys without the pedal.
 juce::MidiBuffer strikeMidi (int bars)
 {
@@ -75,10 +84,8 @@ void BM_FullChain (benchmark::State& state)
     const auto blockSize = (int) state.range (1);
     const auto bars = (int) state.range (2);
 
-    PluginProjectAudioProcessor processor;
-    processor.setRateAndBufferSizeDetails (rate, blockSize);
-    processor.prepareToPlay (rate, blockSize);
-
+    auto processorOwner = preparedProcessor (rate, blockSize);
+    auto& processor = *processorOwner;
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::MidiBuffer midi;
     const auto strikes = strikeMidi (bars);
@@ -125,6 +132,44 @@ BENCHMARK (BM_FullChain)
     ->ArgNames ({ "rate", "block", "bars" })
     ->ArgsProduct ({ { 44100 }, { 512 }, { 0, 1, 10, 49 } })
     ->ArgsProduct ({ { 96000 }, { 32 }, { 0, 1, 10, 49 } });
+
+// A note-on and a note-off in every block, at offsets that wander through the block, as a
+// busy part in a host would give them: the cost of events inside a block.
+void BM_FullChainWithNotesInEveryBlock (benchmark::State& state)
+{
+    const auto rate = (double) state.range (0);
+    const auto blockSize = (int) state.range (1);
+
+    auto processorOwner = preparedProcessor (rate, blockSize);
+    auto& processor = *processorOwner;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    midi.ensureSize (256);
+    std::int64_t samples = 0;
+    int b = 0;
+
+    for (auto _ : state)
+    {
+        midi.clear();
+        midi.addEvent (juce::MidiMessage::noteOn (1, vibraphone::firstNote + b % vibraphone::numBars, (juce::uint8) velocity),
+                       (b * 37 + 11) % blockSize);
+        midi.addEvent (juce::MidiMessage::noteOff (1, vibraphone::firstNote + (b + 24) % vibraphone::numBars),
+                       (b * 53 + 5) % blockSize);
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getWritePointer (0));
+        benchmark::ClobberMemory();
+        samples += blockSize;
+        ++b;
+    }
+
+    setRateCounters (state, samples, rate);
+}
+
+BENCHMARK (BM_FullChainWithNotesInEveryBlock)
+    ->ArgNames ({ "rate", "block" })
+    ->Args ({ 44100, 512 })
+    ->Args ({ 44100, 64 })
+    ->Args ({ 96000, 32 });
 
 // The model alone at 44.1 kHz, in the processor's largest chunk; renderSample is the
 // reference that renderBlock must match bit for bit.

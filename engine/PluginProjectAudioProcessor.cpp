@@ -10,10 +10,6 @@
 
 namespace
 {
-// Set while the message thread passes a controller's value on to the parameter's listeners;
-// the processor mapped it already.
-thread_local bool relayingControllerValue = false;
-
 const juce::String productName { "Glockwave" };
 const juce::String makerName { "Orbenfield" };
 
@@ -66,6 +62,9 @@ PluginProjectAudioProcessor::PluginProjectAudioProcessor()
     globalSettings->save();
 
     for (size_t i = 0; i < parameterTable.size(); ++i)
+        mappings[i] = mappingOf (parameterTable[i].id);
+
+    for (size_t i = 0; i < parameterTable.size(); ++i)
     {
         const auto& row = parameterTable[i];
         const bool stepped = isStepped (row);
@@ -90,6 +89,8 @@ PluginProjectAudioProcessor::PluginProjectAudioProcessor()
     {
         const juce::ScopedLock lock (programLock);
         programManager = std::make_unique<ProgramManager> (dataFolder, productName.replace (" ", "-"), getParameters());
+        programManager->onProgramsLoaded = [this] { publishProgramValues(); };
+        publishProgramValues();
         programManager->selectProgram (0);
     }
 
@@ -193,6 +194,8 @@ void PluginProjectAudioProcessor::applyPendingChanges()
     });
 }
 
+// Every event acts at its own sample: the output is rendered up to the event, then the
+// event is handled, exactly as if the host had split the block there.
 void PluginProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
@@ -203,15 +206,27 @@ void PluginProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
     buffer.clear();
     applyPendingChanges();
 
+    const int numSamples = buffer.getNumSamples();
+    int rendered = 0;
+
     // Screen-keyboard notes count as events at sample position 0, after the block's own.
     bool keyboardNotesHandled = false;
 
     for (const auto event : midi)
     {
-        if (! keyboardNotesHandled && event.samplePosition > 0)
+        // An event past the block's end acts after its last sample.
+        const int position = juce::jlimit (0, numSamples, event.samplePosition);
+
+        if (! keyboardNotesHandled && position > 0)
         {
             handleKeyboardNotes();
             keyboardNotesHandled = true;
+        }
+
+        if (position > rendered)
+        {
+            renderOutput (buffer, rendered, position);
+            rendered = position;
         }
 
         handleMidiEvent (event.data, event.numBytes);
@@ -221,7 +236,9 @@ void PluginProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
         handleKeyboardNotes();
 
     midi.clear();
-    renderOutput (buffer);
+
+    if (rendered < numSamples)
+        renderOutput (buffer, rendered, numSamples);
 }
 
 void PluginProjectAudioProcessor::handleKeyboardNotes()
@@ -272,13 +289,15 @@ void PluginProjectAudioProcessor::handleMidiEvent (const juce::uint8* data, int 
         }
         else
         {
+            // Every listener hears of the change here, on the audio thread: JUCE's VST3
+            // wrapper then reports it to the host as an output change of this process call,
+            // where a report from the message thread would come back later as a host edit.
             for (size_t i = 0; i < parameterTable.size(); ++i)
             {
                 if (parameterTable[i].midiCC == data1)
                 {
                     parameters[i]->setValue (v);
-                    parameterValueChanged ((int) i, v);
-                    pendingControllerValues.push ({ (int) i, v });
+                    parameters[i]->sendValueChangedMessageToListeners (v);
                 }
             }
 
@@ -287,15 +306,39 @@ void PluginProjectAudioProcessor::handleMidiEvent (const juce::uint8* data, int 
     }
     else if (type == 0xC0)
     {
-        // Selecting reads the programs file: the message thread does it.
-        if (data1 < programManager->getNumPrograms())
-            pendingProgramChanges.push (data1);
+        applyProgramChange (data1);
     }
 }
 
-void PluginProjectAudioProcessor::renderOutput (juce::AudioBuffer<float>& buffer)
+// The values were read from the programs file when the bank was loaded, so nothing here
+// touches the file; the message thread makes the program current afterwards.
+void PluginProjectAudioProcessor::applyProgramChange (int index)
 {
-    const int numSamples = buffer.getNumSamples();
+    const auto* programs = programValues.acquire();
+
+    if (programs == nullptr || index >= (int) programs->size())
+        return;
+
+    const auto& program = (*programs)[(size_t) index];
+
+    if (program.found)
+        for (size_t i = 0; i < parameters.size(); ++i)
+            if (const float value = program.values[i]; value >= 0.0f)
+                parameters[i]->setValueNotifyingHost (value);
+
+    applyPendingChanges();
+    pendingProgramChanges.push ({ index, program.found });
+}
+
+void PluginProjectAudioProcessor::publishProgramValues()
+{
+    programValues.publish (std::make_unique<std::vector<ProgramValues>> (programManager->readProgramValues()));
+}
+
+// Renders output samples start to end - 1; the hold counter and the stages' states carry
+// over from the samples before, whether they were in this call or in an earlier one.
+void PluginProjectAudioProcessor::renderOutput (juce::AudioBuffer<float>& buffer, int start, int end)
+{
     const int numChannels = buffer.getNumChannels();
     float* outLeft = numChannels > 0 ? buffer.getWritePointer (0) : nullptr;
     float* outRight = numChannels > 1 ? buffer.getWritePointer (1) : nullptr;
@@ -307,19 +350,19 @@ void PluginProjectAudioProcessor::renderOutput (juce::AudioBuffer<float>& buffer
     float modelLeft[modelChunk], modelRight[modelChunk];
     auto meter = outputGainMeter->begin();
     auto fader = declickFader->begin();
-    int s = 0;
+    int s = start;
 
-    while (s < numSamples)
+    while (s < end)
     {
-        // The model samples due in the rest of the block, up to one chunk.
+        // The model samples due in the rest of the range, up to one chunk.
         const int firstDue = holdCounter == 0 ? 0 : period - holdCounter;
-        const int remaining = numSamples - s;
+        const int remaining = end - s;
         const int count = firstDue < remaining ? std::min (modelChunk, 1 + (remaining - firstDue - 1) / period) : 0;
-        const int end = count == modelChunk ? std::min (numSamples, s + firstDue + count * period) : numSamples;
+        const int chunkEnd = count == modelChunk ? std::min (end, s + firstDue + count * period) : end;
 
         model.renderBlock (modelLeft, modelRight, count);
 
-        for (int k = 0; s < end; ++s)
+        for (int k = 0; s < chunkEnd; ++s)
         {
             if (holdCounter == 0)
             {
@@ -371,78 +414,119 @@ void PluginProjectAudioProcessor::notifyParameterChanged (int index)
 
 void PluginProjectAudioProcessor::timerCallback()
 {
-    while (const auto change = pendingControllerValues.pop())
-    {
-        const juce::ScopedValueSetter<bool> relaying (relayingControllerValue, true);
-        parameters[(size_t) change->index]->sendValueChangedMessageToListeners (change->value);
-    }
+    programValues.collectGarbage();
 
-    while (const auto program = pendingProgramChanges.pop())
-        setCurrentProgram (*program);
+    // Taken before the parameter messages go out, so that the values of a program the
+    // audio thread changed to are announced before the program itself.
+    std::array<ProgramChangeDone, 64> programChanges;
+    size_t numProgramChanges = 0;
+
+    while (numProgramChanges < programChanges.size())
+    {
+        const auto change = pendingProgramChanges.pop();
+
+        if (! change)
+            break;
+
+        programChanges[numProgramChanges++] = *change;
+    }
 
     for (size_t i = 0; i < pendingParameterMessages.size(); ++i)
         for (int n = pendingParameterMessages[i].exchange (0, std::memory_order_relaxed); n > 0; --n)
             sendActionMessage ("UpdateParameter=" + juce::String ((int) i));
+
+    for (size_t k = 0; k < numProgramChanges; ++k)
+    {
+        if (programChanges[k].applied)
+        {
+            const juce::ScopedLock lock (programLock);
+            programManager->setCurrentProgramIndex (programChanges[k].index);
+        }
+
+        announceProgramChange();
+    }
+}
+
+PluginProjectAudioProcessor::Mapping PluginProjectAudioProcessor::mappingOf (const juce::String& id)
+{
+    static const std::pair<const char*, Mapping> mappingsById[] = {
+        { "sld_Volume", Mapping::volume },
+        { "sld_MalletHardness", Mapping::malletHardness },
+        { "btn_DecayMode", Mapping::decayMode },
+        { "btn_TremoloSwitch", Mapping::tremoloSwitch },
+        { "sld_TremoloSpeed", Mapping::tremoloSpeed },
+        { "sld_DamperHardness", Mapping::damperHardness },
+        { "sld_ShortDecay", Mapping::shortDecay },
+        { "sld_LongDecay", Mapping::longDecay },
+        { "sld_Harmonic2", Mapping::harmonic2 },
+        { "sld_Harmonic4", Mapping::harmonic4 },
+        { "sld_Harmonic9", Mapping::harmonic9 },
+        { "sld_HarmonicShift", Mapping::harmonicShift },
+        { "sld_MetallicHit", Mapping::metallicHit },
+        { "sld_MicStereoSpread", Mapping::micStereoSpread },
+        { "sld_MuteBelowVelocity", Mapping::muteBelowVelocity },
+        { "sld_AmbienceLevel", Mapping::ambienceLevel },
+        { "sld_AmbienceSize", Mapping::ambienceSize },
+    };
+
+    for (const auto& [name, mapping] : mappingsById)
+        if (id == name)
+            return mapping;
+
+    return Mapping::none;
 }
 
 void PluginProjectAudioProcessor::parameterValueChanged (int index, float x)
 {
-    if (modelHandle == nullptr || index < 0 || index >= numParameters || relayingControllerValue)
+    if (modelHandle == nullptr || index < 0 || index >= numParameters)
         return;
 
     notifyParameterChanged (index);
 
     // Hosts and files can hand over values outside 0..1; the formulas hold only inside.
-    if (std::isnan (x))
-        return;
+    if (! std::isnan (x))
+        mapParameter (mappings[(size_t) index], juce::jlimit (0.0f, 1.0f, x));
+}
 
-    x = juce::jlimit (0.0f, 1.0f, x);
-
+void PluginProjectAudioProcessor::mapParameter (Mapping mapping, float x)
+{
     auto& model = *modelHandle->model;
-    const auto& id = parameterTable[(size_t) index].id;
 
-    if (id == "sld_Volume")
-        outputGainMeter->targetGain.store (x, std::memory_order_relaxed);
-    else if (id == "sld_MalletHardness")
-        model.setMalletHardness (x);
-    else if (id == "btn_DecayMode")
-        model.setDecayMode (x > 0.0f);
-    else if (id == "btn_TremoloSwitch")
-        declickFader->addJob ({ &PluginProjectAudioProcessor::setTremoloOn, tremolo.get(), x });
-    else if (id == "sld_TremoloSpeed")
-        tremolo->setRate (6.5f * x + 1.5f);
-    else if (id == "sld_DamperHardness")
-        model.setDamperHardness (x);
-    else if (id == "sld_ShortDecay")
-        model.setShortDecay (x);
-    else if (id == "sld_LongDecay")
-        model.setLongDecay (x);
-    else if (id == "sld_Harmonic2")
-        model.setHarmonic2 (x);
-    else if (id == "sld_Harmonic4")
-        pendingChanges.post (PendingChanges::harmonic4, x);
-    else if (id == "sld_Harmonic9")
-        pendingChanges.post (PendingChanges::harmonic9, x);
-    else if (id == "sld_HarmonicShift")
-        model.setHarmonicShift (x);
-    else if (id == "sld_MetallicHit")
-        model.setMetallicHit (x);
-    else if (id == "sld_MicStereoSpread")
+    switch (mapping)
     {
-        pendingChanges.post (PendingChanges::micStereoSpread, x);
-        stereoWidth.store (0.5f - 0.3f * x, std::memory_order_relaxed);
-    }
-    else if (id == "sld_MuteBelowVelocity")
-        velocityThreshold.store ((juce::uint8) std::lround (63.0f * x), std::memory_order_relaxed);
-    else if (id == "sld_AmbienceLevel")
-    {
-        const float level = 0.6f * x + 0.7f;
-        ambienceReverb->wet.store (level * level, std::memory_order_relaxed);
-    }
-    else if (id == "sld_AmbienceSize")
-    {
-        const float size = (float) (std::pow (0.4 * (double) x, 5.0) + 0.05) + 0.5f;
-        pendingChanges.post (PendingChanges::ambienceSize, size);
+        case Mapping::volume: outputGainMeter->targetGain.store (x, std::memory_order_relaxed); break;
+        case Mapping::malletHardness: model.setMalletHardness (x); break;
+        case Mapping::decayMode: model.setDecayMode (x > 0.0f); break;
+        case Mapping::tremoloSwitch: declickFader->addJob ({ &PluginProjectAudioProcessor::setTremoloOn, tremolo.get(), x }); break;
+        case Mapping::tremoloSpeed: tremolo->setRate (6.5f * x + 1.5f); break;
+        case Mapping::damperHardness: model.setDamperHardness (x); break;
+        case Mapping::shortDecay: model.setShortDecay (x); break;
+        case Mapping::longDecay: model.setLongDecay (x); break;
+        case Mapping::harmonic2: model.setHarmonic2 (x); break;
+        case Mapping::harmonic4: pendingChanges.post (PendingChanges::harmonic4, x); break;
+        case Mapping::harmonic9: pendingChanges.post (PendingChanges::harmonic9, x); break;
+        case Mapping::harmonicShift: model.setHarmonicShift (x); break;
+        case Mapping::metallicHit: model.setMetallicHit (x); break;
+        case Mapping::micStereoSpread:
+            pendingChanges.post (PendingChanges::micStereoSpread, x);
+            stereoWidth.store (0.5f - 0.3f * x, std::memory_order_relaxed);
+            break;
+        case Mapping::muteBelowVelocity:
+            velocityThreshold.store ((juce::uint8) std::lround (63.0f * x), std::memory_order_relaxed);
+            break;
+        case Mapping::ambienceLevel:
+        {
+            const float level = 0.6f * x + 0.7f;
+            ambienceReverb->wet.store (level * level, std::memory_order_relaxed);
+            break;
+        }
+        case Mapping::ambienceSize:
+        {
+            const float size = (float) (std::pow (0.4 * (double) x, 5.0) + 0.05) + 0.5f;
+            pendingChanges.post (PendingChanges::ambienceSize, size);
+            break;
+        }
+        case Mapping::none: break;
     }
 }
 
@@ -483,6 +567,11 @@ void PluginProjectAudioProcessor::setCurrentProgram (int index)
         programManager->selectProgram (index);
     }
 
+    announceProgramChange();
+}
+
+void PluginProjectAudioProcessor::announceProgramChange()
+{
     sendActionMessage ("ProgramChanged");
     updateHostDisplay();
 }

@@ -8,6 +8,7 @@
 #include "dsp/LockFreeQueue.h"
 #include "dsp/OutputGainMeter.h"
 #include "dsp/PendingChanges.h"
+#include "dsp/SnapshotExchange.h"
 #include "dsp/Tremolo.h"
 #include "dsp/VibraphoneModelHandle.h"
 
@@ -92,12 +93,47 @@ private:
         juce::uint8 status = 0, note = 0, velocity = 0;
     };
 
+    // What a parameter's value is mapped onto; each row's is found by its ID once.
+    enum class Mapping
+    {
+        none,
+        volume,
+        malletHardness,
+        decayMode,
+        tremoloSwitch,
+        tremoloSpeed,
+        damperHardness,
+        shortDecay,
+        longDecay,
+        harmonic2,
+        harmonic4,
+        harmonic9,
+        harmonicShift,
+        metallicHit,
+        micStereoSpread,
+        muteBelowVelocity,
+        ambienceLevel,
+        ambienceSize
+    };
+
+    // A MIDI program change the audio thread applied, for the message thread to complete.
+    struct ProgramChangeDone
+    {
+        int index = 0;
+        bool applied = false;
+    };
+
     void createDsp (float rate);
     void handleMidiEvent (const juce::uint8* data, int numBytes);
     void handleKeyboardNotes();
     void applyPendingChanges();
-    void renderOutput (juce::AudioBuffer<float>& buffer);
+    void applyProgramChange (int index);
+    void renderOutput (juce::AudioBuffer<float>& buffer, int start, int end);
     void notifyParameterChanged (int index);
+    static Mapping mappingOf (const juce::String& id);
+    void mapParameter (Mapping mapping, float x);
+    void publishProgramValues();
+    void announceProgramChange();
     void timerCallback() override;
 
     static void setTremoloOn (void* tremolo, float value);
@@ -132,22 +168,17 @@ private:
     std::array<std::atomic<int>, numParameters> pendingParameterMessages {};
 
     std::array<juce::AudioProcessorParameter*, numParameters> parameters {};
+    std::array<Mapping, numParameters> mappings {};
 
     juce::CriticalSection programLock;
 
-    // MIDI program changes, handed from the audio thread to the message thread, which reads
-    // the programs file.
-    LockFreeQueue<int, 64> pendingProgramChanges;
+    // Every program's values, published by the thread that (re)loads the bank, so that a
+    // MIDI program change sets them on the audio thread at its own sample.
+    SnapshotExchange<std::vector<ProgramValues>> programValues;
 
-    // Parameter values set by MIDI controllers: mapped at once on the audio thread, while
-    // the parameter's other listeners (the host among them) hear of them on the message
-    // thread, since JUCE's notification takes a lock.
-    struct ControllerValue
-    {
-        int index = 0;
-        float value = 0.0f;
-    };
-    LockFreeQueue<ControllerValue, 256> pendingControllerValues;
+    // MIDI program changes whose values are set; the message thread then makes the program
+    // current and announces it.
+    LockFreeQueue<ProgramChangeDone, 64> pendingProgramChanges;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProjectAudioProcessor)
 };

@@ -128,6 +128,7 @@ bool ProgramManager::loadPrograms()
     if (! isRightRoot (doc.get()))
     {
         saveProgram (defaultProgramName);
+        announceLoad();
         return false;
     }
 
@@ -163,7 +164,14 @@ bool ProgramManager::loadPrograms()
         std::stable_sort (programs.begin(), programs.end(), [] (const ProgramRecord& a, const ProgramRecord& b) { return a.id < b.id; });
 
     numPrograms.store ((int) programs.size(), std::memory_order_relaxed);
+    announceLoad();
     return true;
+}
+
+void ProgramManager::announceLoad() const
+{
+    if (onProgramsLoaded)
+        onProgramsLoaded();
 }
 
 int ProgramManager::saveProgram (const juce::String& name)
@@ -363,6 +371,53 @@ bool ProgramManager::selectProgram (int index)
         return false;
 
     applyValues (*element);
+    currentIndex = index;
+    return true;
+}
+
+std::vector<ProgramValues> ProgramManager::readProgramValues() const
+{
+    std::vector<ProgramValues> result (programs.size());
+    const auto doc = parseFile();
+
+    if (! isRightRoot (doc.get()))
+        return result;
+
+    for (size_t index = 0; index < programs.size(); ++index)
+    {
+        const auto* element = findProgramElement (*doc, (int) index);
+
+        if (element == nullptr)
+            continue;
+
+        auto& program = result[index];
+        program.found = true;
+        program.values.fill (-1.0f);
+
+        // As applyValues: every matching child in turn, so the last value that is set wins.
+        for (size_t i = 0; i < program.values.size() && (int) i < parameters.size(); ++i)
+        {
+            for (auto* child : element->getChildIterator())
+            {
+                if (attributeText (*child, "ID") != parameterTable[i].id)
+                    continue;
+
+                const auto value = (float) child->getDoubleAttribute ("Value", 0.0);
+
+                if (value >= 0.0f)
+                    program.values[i] = value;
+            }
+        }
+    }
+
+    return result;
+}
+
+bool ProgramManager::setCurrentProgramIndex (int index)
+{
+    if (index < 0 || index >= (int) programs.size())
+        return false;
+
     currentIndex = index;
     return true;
 }

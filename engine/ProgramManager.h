@@ -4,7 +4,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,6 +20,15 @@ struct ProgramRecord
     bool favourite = false;
     int programChange = 0;
     std::vector<ParameterEntry> values;
+};
+
+// What selecting a program sets, read ahead so that a MIDI program change can act on the
+// audio thread without the file: per parameter the value, negative where the program
+// leaves the parameter alone. found is false when the file holds no such program.
+struct ProgramValues
+{
+    bool found = false;
+    std::array<float, numParameters> values {};
 };
 
 // The program bank. The programs file in the data folder is the single source of truth:
@@ -61,6 +72,13 @@ public:
     int getNextUnusedId() const;
     ProgramRecord createNewProgram() const;
 
+    // Every listed program's values, read from the file as selectProgram would apply them.
+    std::vector<ProgramValues> readProgramValues() const;
+    // Makes a listed program current without applying its values, which were applied already.
+    bool setCurrentProgramIndex (int index);
+    // Called after every reload of the list, on the thread that changed the bank.
+    std::function<void()> onProgramsLoaded;
+
     juce::String getStateXml() const;
     juce::String setStateXml (const juce::String& text);
 
@@ -80,6 +98,7 @@ private:
     int indexOfProgram (const juce::String& idText, const juce::String& name) const;
     void copyToBackup() const;
     void applyValues (const juce::XmlElement& program);
+    void announceLoad() const;
 
     juce::String folder;
     juce::String bankName;

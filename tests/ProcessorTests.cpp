@@ -394,29 +394,32 @@ TEST_F (ProcessorTest, UpdateParameterMessages)
     MessageLog::deliver();
     EXPECT_EQ (log.messages, juce::StringArray ({ "UpdateParameter=8" }));
 
-    // A MIDI controller on the audio side, likewise; the parameter's other listeners (the
-    // host's wrapper among them) hear of it on the message thread.
+    // A MIDI controller on the audio thread, likewise; the parameter's other listeners (the
+    // host's wrapper among them) hear of it within the process call, on the audio thread,
+    // and never again later.
     struct ThreadRecorder : juce::AudioProcessorParameter::Listener
     {
         void parameterValueChanged (int, float value) override
         {
             values.push_back (value);
-            onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+            threads.push_back (std::this_thread::get_id());
         }
         void parameterGestureChanged (int, bool) override {}
         std::vector<float> values;
-        bool onMessageThread = false;
+        std::vector<std::thread::id> threads;
     } recorder;
 
     parameter (*p, "sld_Volume").addListener (&recorder);
     log.messages.clear();
-    std::thread ([&] { process (*p, juce::MidiMessage::controllerEvent (1, 7, 100)); }).join();
+    std::thread audioThread ([&] { process (*p, juce::MidiMessage::controllerEvent (1, 7, 100)); });
+    const auto audioThreadId = audioThread.get_id();
+    audioThread.join();
     EXPECT_FLOAT_EQ (p->getOutputGainMeter().targetGain.load(), 100.0f / 127.0f);
-    EXPECT_TRUE (recorder.values.empty());
+    EXPECT_EQ (recorder.values, std::vector<float> { 100.0f / 127.0f });
+    EXPECT_EQ (recorder.threads, std::vector<std::thread::id> { audioThreadId });
     MessageLog::deliver();
     EXPECT_EQ (log.messages, juce::StringArray ({ "UpdateParameter=0" }));
-    EXPECT_EQ (recorder.values, std::vector<float> { 100.0f / 127.0f });
-    EXPECT_TRUE (recorder.onMessageThread);
+    EXPECT_EQ (recorder.values.size(), 1u);
     parameter (*p, "sld_Volume").removeListener (&recorder);
 
     p->removeActionListener (&log);

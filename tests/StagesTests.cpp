@@ -5,15 +5,18 @@
 #include "dsp/LockFreeQueue.h"
 #include "dsp/OutputGainMeter.h"
 #include "dsp/PendingChanges.h"
+#include "dsp/SnapshotExchange.h"
 #include "dsp/SoftClip.h"
 #include "dsp/Tremolo.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <random>
 #include <string>
 #include <thread>
@@ -802,4 +805,87 @@ TEST (PendingChanges, PostsFromAnotherThreadArrive)
     poster.join();
     drain();
     EXPECT_EQ (last, (float) numPosts);
+}
+
+namespace
+{
+// A snapshot that counts the live copies, so that a leak or a double free shows.
+struct CountedSnapshot
+{
+    explicit CountedSnapshot (int v) : values (64, v) { ++live; }
+    ~CountedSnapshot() { --live; }
+    std::vector<int> values;
+    static inline std::atomic<int> live { 0 };
+};
+} // namespace
+
+TEST (SnapshotExchange, ReaderTakesTheNewestAndTheWriterFreesTheRest)
+{
+    {
+        SnapshotExchange<CountedSnapshot> exchange;
+        EXPECT_EQ (exchange.acquire(), nullptr);
+
+        exchange.publish (std::make_unique<CountedSnapshot> (1));
+        ASSERT_NE (exchange.acquire(), nullptr);
+        EXPECT_EQ (exchange.acquire()->values[0], 1);
+
+        // Two publishes before the reader looks: it skips to the newer, the older is freed.
+        exchange.publish (std::make_unique<CountedSnapshot> (2));
+        exchange.publish (std::make_unique<CountedSnapshot> (3));
+        EXPECT_EQ (CountedSnapshot::live.load(), 2);
+        EXPECT_EQ (exchange.acquire()->values[0], 3);
+
+        // The reader gave 1 back; the reader's next switch waits until it is collected.
+        EXPECT_EQ (CountedSnapshot::live.load(), 2);
+        exchange.collectGarbage();
+        EXPECT_EQ (CountedSnapshot::live.load(), 1);
+        EXPECT_EQ (exchange.acquire()->values[0], 3);
+    }
+
+    EXPECT_EQ (CountedSnapshot::live.load(), 0);
+}
+
+// The writer publishes while the reader reads: every snapshot the reader holds is whole,
+// they only get newer, and the reader ends on the last one.
+TEST (SnapshotExchange, ReaderSeesWholeSnapshotsInOrder)
+{
+    constexpr int numSnapshots = 20000;
+    std::atomic<bool> readerDone { false };
+
+    {
+        SnapshotExchange<CountedSnapshot> exchange;
+        exchange.publish (std::make_unique<CountedSnapshot> (0));
+
+        std::thread writer ([&] {
+            for (int k = 1; k <= numSnapshots; ++k)
+                exchange.publish (std::make_unique<CountedSnapshot> (k));
+
+            while (! readerDone.load())
+            {
+                exchange.collectGarbage();
+                std::this_thread::yield();
+            }
+        });
+
+        int last = -1;
+        bool whole = true, inOrder = true;
+
+        while (last < numSnapshots)
+        {
+            const auto* snapshot = exchange.acquire();
+            const int v = snapshot->values.front();
+            whole = whole && std::all_of (snapshot->values.begin(), snapshot->values.end(), [v] (int x) { return x == v; });
+            inOrder = inOrder && v >= last;
+            last = v;
+        }
+
+        readerDone.store (true);
+        writer.join();
+
+        EXPECT_TRUE (whole);
+        EXPECT_TRUE (inOrder);
+        EXPECT_LE (CountedSnapshot::live.load(), 3);
+    }
+
+    EXPECT_EQ (CountedSnapshot::live.load(), 0);
 }

@@ -156,43 +156,6 @@ TEST_F (ProcessorTest, StateCrossesBetweenDeliverables)
     EXPECT_FLOAT_EQ (parameter (*plugin, "sld_ShortDecay").getValue(), 0.75f);
 }
 
-TEST_F (ProcessorTest, MidiProgramChangeIsAppliedOnTheMessageThread)
-{
-    auto p = makeProcessor();
-    {
-        const juce::ScopedLock lock (p->getProgramLock());
-        auto& bank = p->getProgramManager();
-        parameter (*p, "sld_Volume").setValueNotifyingHost (0.2f);
-        bank.saveProgram ("Quiet");
-        parameter (*p, "sld_Volume").setValueNotifyingHost (1.0f);
-        bank.saveProgram ("Loud");
-    }
-
-    MessageLog log;
-    p->addActionListener (&log);
-    MessageLog::deliver();
-
-    // Beyond the bank: ignored.
-    log.messages.clear();
-    process (*p, juce::MidiMessage::programChange (1, 5));
-    MessageLog::deliver();
-    EXPECT_EQ (p->getCurrentProgram(), 0);
-    EXPECT_TRUE (log.messages.isEmpty());
-
-    process (*p, juce::MidiMessage::programChange (1, 1));
-    EXPECT_EQ (p->getCurrentProgram(), 0); // not on the audio thread
-    MessageLog::deliver();
-    EXPECT_EQ (p->getCurrentProgram(), 1);
-    EXPECT_FLOAT_EQ (parameter (*p, "sld_Volume").getValue(), 0.2f);
-
-    // Every value is applied before the program change is announced.
-    ASSERT_FALSE (log.messages.isEmpty());
-    EXPECT_EQ (log.messages.strings.getLast(), "ProgramChanged");
-    EXPECT_TRUE (log.messages.contains ("UpdateParameter=0"));
-
-    p->removeActionListener (&log);
-}
-
 TEST_F (ProcessorTest, FirstStartCreatesTheGlobalSettingsFile)
 {
     ASSERT_FALSE (dataFolder().exists());

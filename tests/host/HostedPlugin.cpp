@@ -52,7 +52,19 @@ HostedGlockwave::HostedGlockwave (double rate, int size)
     if (instance == nullptr)
         throw std::runtime_error ("loading the VST3 failed: " + error.toStdString());
 
+    transport.sampleRate = sampleRate;
+    instance->setPlayHead (&transport);
     instance->prepareToPlay (sampleRate, blockSize);
+}
+
+juce::Optional<juce::AudioPlayHead::PositionInfo> HostedGlockwave::PlayingTransport::getPosition() const
+{
+    PositionInfo position;
+    position.setIsPlaying (true);
+    position.setTimeInSamples (samples.load());
+    position.setTimeInSeconds ((double) samples.load() / sampleRate);
+    position.setBpm (120.0);
+    return position;
 }
 
 HostedGlockwave::~HostedGlockwave()
@@ -60,7 +72,8 @@ HostedGlockwave::~HostedGlockwave()
     instance->releaseResources();
 }
 
-StereoSignal HostedGlockwave::render (int numSamples, const std::vector<TimedMessage>& messages)
+StereoSignal HostedGlockwave::render (int numSamples, const std::vector<TimedMessage>& messages,
+                                      const std::vector<TimedAutomation>& automation)
 {
     StereoSignal out;
     out.sampleRate = sampleRate;
@@ -83,7 +96,12 @@ StereoSignal HostedGlockwave::render (int numSamples, const std::vector<TimedMes
                 if (m.sample >= start && m.sample < start + n)
                     midi.addEvent (m.message, m.sample - start);
 
+            for (const auto& a : automation)
+                if (a.sample >= start && a.sample < start + n)
+                    instance->getParameters()[a.parameter]->setValue (a.value);
+
             instance->processBlock (buffer, midi);
+            transport.samples += n;
 
             std::copy_n (buffer.getReadPointer (0), n, out.left.begin() + start);
             std::copy_n (buffer.getReadPointer (1), n, out.right.begin() + start);
@@ -93,9 +111,10 @@ StereoSignal HostedGlockwave::render (int numSamples, const std::vector<TimedMes
     return out;
 }
 
-StereoSignal HostedGlockwave::renderSeconds (double seconds, const std::vector<TimedMessage>& messages)
+StereoSignal HostedGlockwave::renderSeconds (double seconds, const std::vector<TimedMessage>& messages,
+                                             const std::vector<TimedAutomation>& automation)
 {
-    return render ((int) std::lround (seconds * sampleRate), messages);
+    return render ((int) std::lround (seconds * sampleRate), messages, automation);
 }
 
 float rms (const std::vector<float>& x, int from, int to)

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -34,6 +35,15 @@ struct TimedMessage
     juce::MidiMessage message;
 };
 
+// A host's automation point: the parameter (by index) gets the value before the block that
+// holds the sample, as hosts hand automation over at the start of a block.
+struct TimedAutomation
+{
+    int sample = 0; // counted from the start of the render call
+    int parameter = 0;
+    float value = 0.0f;
+};
+
 struct StereoSignal
 {
     std::vector<float> left, right;
@@ -54,12 +64,26 @@ public:
     double getSampleRate() const { return sampleRate; }
     int getBlockSize() const { return blockSize; }
 
-    // Renders the next numSamples on the audio thread in blocks of the prepared size; each
-    // message goes into the block holding its sample.
-    StereoSignal render (int numSamples, const std::vector<TimedMessage>& messages = {});
-    StereoSignal renderSeconds (double seconds, const std::vector<TimedMessage>& messages = {});
+    // Renders the next numSamples on the audio thread in blocks of the prepared size, with
+    // the transport playing; each message goes into the block holding its sample.
+    StereoSignal render (int numSamples, const std::vector<TimedMessage>& messages = {},
+                         const std::vector<TimedAutomation>& automation = {});
+    StereoSignal renderSeconds (double seconds, const std::vector<TimedMessage>& messages = {},
+                                const std::vector<TimedAutomation>& automation = {});
+
+    // As a host's export: the plug-in is told it runs offline.
+    void renderOffline() { instance->setNonRealtime (true); }
 
 private:
+    // The transport runs from the first rendered sample on.
+    struct PlayingTransport : juce::AudioPlayHead
+    {
+        juce::Optional<PositionInfo> getPosition() const override;
+        std::atomic<juce::int64> samples { 0 };
+        double sampleRate = 44100.0;
+    };
+
+    PlayingTransport transport;
     juce::AudioPluginFormatManager formats;
     std::unique_ptr<juce::AudioPluginInstance> instance;
     double sampleRate;
