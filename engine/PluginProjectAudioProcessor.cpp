@@ -1,6 +1,8 @@
 #include "PluginProjectAudioProcessor.h"
 
+#include "OrbNotificationSystem.h"
 #include "Platform.h"
+#include "PluginProjectAudioProcessorEditor.h"
 #include "UntrustedXml.h"
 #include "dsp/SoftClip.h"
 
@@ -95,11 +97,18 @@ PluginProjectAudioProcessor::PluginProjectAudioProcessor()
     }
 
     startTimer (updateMessageIntervalMs);
+
+    notificationSystem = std::make_unique<OrbNotificationSystem> (dataFolder);
+    notificationSystem->onNotificationsAvailable = [this] (int count) {
+        if (count > 0)
+            sendActionMessage ("ShowNotifications");
+    };
 }
 
 PluginProjectAudioProcessor::~PluginProjectAudioProcessor()
 {
     stopTimer();
+    notificationSystem = nullptr;
 
     for (auto* p : parameters)
         p->removeListener (this);
@@ -540,10 +549,19 @@ void PluginProjectAudioProcessor::handleNoteOff (juce::MidiKeyboardState*, int c
     keyboardMidi.push ({ (juce::uint8) (0x80 | ((channel - 1) & 0x0F)), (juce::uint8) note, 0 });
 }
 
+// The newest editor is the only one that hears the processor's news.
 juce::AudioProcessorEditor* PluginProjectAudioProcessor::createEditor()
 {
+    auto* editor = new PluginProjectAudioProcessorEditor (*this);
     removeAllActionListeners();
-    return new juce::GenericAudioProcessorEditor (*this);
+    addActionListener (editor);
+    return editor;
+}
+
+void PluginProjectAudioProcessor::setSustainPedalDown (bool down)
+{
+    sustainPedalDown.store (down);
+    pendingChanges.post (PendingChanges::sustainPedal, down ? 1.0f : 0.0f);
 }
 
 int PluginProjectAudioProcessor::getNumPrograms()

@@ -19,6 +19,8 @@
 #include <atomic>
 #include <memory>
 
+class OrbNotificationSystem;
+
 class PluginProjectAudioProcessor : public juce::AudioProcessor,
                                     public juce::ActionBroadcaster,
                                     public juce::AudioProcessorParameter::Listener,
@@ -76,6 +78,8 @@ public:
     int getVelocityThreshold() const { return velocityThreshold.load(); }
     float getStereoWidth() const { return stereoWidth.load(); }
     bool isSustainPedalDown() const { return sustainPedalDown.load(); }
+    // The editor's pedal button: the model takes the state at the start of the next block.
+    void setSustainPedalDown (bool down);
     float getPublishedPeak() const { return outputGainMeter->publishedPeak.load (std::memory_order_relaxed); }
 
     // The model and the stages, for the editor's display and for tests; they belong to the
@@ -85,6 +89,13 @@ public:
     const AmbienceReverb& getAmbienceReverb() const { return *ambienceReverb; }
     const OutputGainMeter& getOutputGainMeter() const { return *outputGainMeter; }
     const DeclickFader& getDeclickFader() const { return *declickFader; }
+
+    // The maker's news, checked once per processor; its bell is shown by the editor.
+    OrbNotificationSystem& getNotificationSystem() const { return *notificationSystem; }
+
+    // The product catalogue's picture strip, made by the first editor that receives the
+    // catalogue and kept for the processor's life, so later editors don't ask again.
+    std::unique_ptr<juce::Image> catalogueImage;
 
 private:
     // A screen-keyboard note on its way to the audio thread.
@@ -179,6 +190,9 @@ private:
     // MIDI program changes whose values are set; the message thread then makes the program
     // current and announces it.
     LockFreeQueue<ProgramChangeDone, 64> pendingProgramChanges;
+
+    // A component: made and deleted on the message thread, like the processor itself.
+    std::unique_ptr<OrbNotificationSystem> notificationSystem;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProjectAudioProcessor)
 };

@@ -179,6 +179,12 @@ void OrbCustomComboBox::setSelectedId (int itemId)
     repaint();
 }
 
+void OrbCustomComboBox::setText (const juce::String& newText)
+{
+    text = newText;
+    repaint();
+}
+
 void OrbCustomComboBox::setItemHeight (int height)
 {
     if (height > 0)

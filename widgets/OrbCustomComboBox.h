@@ -72,6 +72,8 @@ public:
     // Marks the rows with the id and shows their text; never calls onChange. An id that no
     // row has keeps the text shown.
     void setSelectedId (int itemId);
+    // Shows a text of the owner's choice in the box; the selection stays as it is.
+    void setText (const juce::String& newText);
     // Values of 0 or less are ignored.
     void setItemHeight (int height);
     void setItemWidth (int width);

@@ -1,3 +1,4 @@
+#include "PluginProjectAudioProcessorEditor.h"
 #include "SettingsComponent.h"
 #include "ShellTestSupport.h"
 #include "StandaloneFilterWindow.h"
@@ -73,10 +74,15 @@ TEST_F (WindowTest, ShowsTheEditorWithTheBannerHiddenForTheProgramsLayout)
     EXPECT_EQ (content (*window).getBounds().getHeight(), shown.getHeight());
     EXPECT_EQ (content (*window).getBounds().getWidth(), shown.getWidth());
 
-    // The editor sets the window's resizability and its title-bar buttons.
-    EXPECT_EQ (window->isResizable(), shown.isResizable());
-    EXPECT_EQ (window->getCloseButton() != nullptr, true);
-    EXPECT_EQ (window->getMaximiseButton() != nullptr, shown.isResizable());
+    // The instrument's own editor, at its design size; it is not resizable, and neither is the
+    // window, which offers minimise and close only.
+    EXPECT_NE (dynamic_cast<PluginProjectAudioProcessorEditor*> (&shown), nullptr);
+    EXPECT_EQ (shown.getBounds(), juce::Rectangle<int> (0, 0, 1024, 512));
+    EXPECT_FALSE (shown.isResizable());
+    EXPECT_FALSE (window->isResizable());
+    EXPECT_NE (window->getCloseButton(), nullptr);
+    EXPECT_NE (window->getMinimiseButton(), nullptr);
+    EXPECT_EQ (window->getMaximiseButton(), nullptr);
 }
 
 TEST_F (WindowTest, BannerFollowsTheMuteSwitchWhenFeedbackIsPossible)
@@ -164,16 +170,24 @@ TEST_F (WindowTest, AllFourSettingsSurviveAQuitAndAStart)
     EXPECT_FLOAT_EQ (holder.processor->getParameters()[volume]->getValue(), chosenVolume);
 }
 
-TEST_F (WindowTest, AStoredFullScreenStateIsRestored)
+// The instrument's editor has a fixed size, so a stored state only moves the window.
+TEST_F (WindowTest, AStoredStateRestoresOnlyThePositionOfTheFixedSizeWindow)
 {
-    settings->setValue ("WindowBounds", "fs 10 20 1024 512");
+    const auto size = makeWindow (oneStereoOutput())->getBounds().getWidth();
+    settings->setValue ("WindowBounds", "10 20 640 480");
+
     auto window = makeWindow (oneStereoOutput());
-    ASSERT_TRUE (window->isResizable());
+    EXPECT_FALSE (window->isResizable());
+    EXPECT_EQ (window->getMaximiseButton(), nullptr);
+    EXPECT_NE (window->getMinimiseButton(), nullptr);
+    EXPECT_FALSE (window->isFullScreen());
+    EXPECT_EQ (window->getPosition(), juce::Point<int> (10, 20));
+    EXPECT_EQ (window->getWidth(), size);
 
-    EXPECT_TRUE (window->isFullScreen());
+    const auto height = window->getHeight();
     window = nullptr;
-
-    EXPECT_TRUE (settings->getValue ("WindowBounds").startsWith ("fs 10 20 1024 512"));
+    EXPECT_TRUE (settings->getValue ("WindowBounds").startsWith ("10 20 " + juce::String (size) + " " + juce::String (height) + " "))
+        << settings->getValue ("WindowBounds");
 }
 
 TEST_F (WindowTest, GetInstanceFindsTheMainWindowsHolderOnlyInTheStandaloneProgram)
