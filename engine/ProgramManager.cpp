@@ -37,6 +37,23 @@ int nextIdInDocument (const juce::XmlElement& root)
 
     return nextIdAfter (highest);
 }
+
+// A temporary file takes the place of the old one only when all of it was written: JUCE's
+// File::replaceWithData ignores a failed write and would leave a cut-off bank on a full disk.
+bool replaceContents (const juce::File& file, const void* data, size_t size)
+{
+    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk() || ! out.write (data, size))
+            return false;
+    }
+
+    // A short write is no error to the stream's status, so the size is what tells.
+    return temporary.getFile().getSize() == (juce::int64) size && temporary.overwriteTargetFileWithTemporary();
+}
 } // namespace
 
 ProgramManager::ProgramManager (const juce::String& folderText, const juce::String& name, const juce::Array<juce::AudioProcessorParameter*>& processorParameters)
@@ -70,14 +87,13 @@ std::unique_ptr<juce::XmlElement> ProgramManager::readBankForRewrite() const
     return nullptr;
 }
 
-// Writes as XmlElement::writeTo does (a temporary file replaces the old one), but never a
-// file too large to be read again.
+// Never a file too large to be read again.
 bool ProgramManager::writeBank (const juce::XmlElement& document) const
 {
     juce::MemoryOutputStream text;
     document.writeTo (text);
 
-    return text.getDataSize() <= maximumProgramsFileBytes && file.replaceWithData (text.getData(), text.getDataSize());
+    return text.getDataSize() <= maximumProgramsFileBytes && replaceContents (file, text.getData(), text.getDataSize());
 }
 
 bool ProgramManager::isRightRoot (const juce::XmlElement* root) const
@@ -334,7 +350,9 @@ void ProgramManager::restoreFactoryBank()
     if (file.existsAsFile())
         copyToBackup();
 
-    file.replaceWithData (data, (size_t) size);
+    if (! replaceContents (file, data, (size_t) size))
+        return;
+
     loadPrograms();
 }
 

@@ -1,6 +1,7 @@
 #include "BankTestSupport.h"
 #include "EmbeddedResources.h"
 #include "ProgramManager.h"
+#include "ScopedFullDisk.h"
 
 #include <gtest/gtest.h>
 
@@ -506,4 +507,35 @@ TEST_F (ProgramBank, NoWriteMakesTheFileTooLargeToRead)
 
     EXPECT_EQ (programsFile().loadFileAsString(), before);
     EXPECT_EQ (bank->getProgramName (0), "Glock Wave");
+}
+
+// A write that fails halfway (a full disk) leaves the file as it was and reports the failure.
+TEST_F (ProgramBank, AFailedWriteKeepsTheBankAsItWas)
+{
+    auto bank = makeBank();
+    ASSERT_GE (bank->saveProgram ("Mine"), 0);
+    const auto before = programsFile().loadFileAsString();
+
+    const struct
+    {
+        const char* what;
+        std::function<void (ProgramManager&)> operation;
+    } cases[] = {
+        { "save", [] (ProgramManager& b) { EXPECT_EQ (b.saveProgram ("Lost"), -1); } },
+        { "delete", [] (ProgramManager& b) { EXPECT_FALSE (b.deleteProgram (1)); } },
+        { "rename", [] (ProgramManager& b) { b.setProgramAttribute (1, "Name", "Renamed"); } },
+        { "restore", [] (ProgramManager& b) { b.restoreFactoryBank(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        {
+            const ScopedFullDisk fullDisk;
+            c.operation (*bank);
+        }
+
+        EXPECT_EQ (programsFile().loadFileAsString(), before) << c.what;
+        ASSERT_EQ (bank->getNumPrograms(), 2) << c.what;
+        EXPECT_EQ (bank->getProgramName (1), "Mine") << c.what;
+    }
 }

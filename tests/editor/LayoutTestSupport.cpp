@@ -163,4 +163,19 @@ juce::Image snapshot (juce::Component& component)
 {
     return component.createComponentSnapshot (component.getLocalBounds(), true, 1.0f).convertedToFormat (juce::Image::ARGB);
 }
+std::vector<juce::Component*> componentsWithId (juce::Component& parent, const juce::String& id)
+{
+    std::vector<juce::Component*> found;
+
+    for (auto* child : parent.getChildren())
+    {
+        if (child->getComponentID() == id)
+            found.push_back (child);
+
+        const auto below = componentsWithId (*child, id);
+        found.insert (found.end(), below.begin(), below.end());
+    }
+
+    return found;
+}
 } // namespace LayoutTest

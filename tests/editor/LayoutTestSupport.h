@@ -76,6 +76,9 @@ std::unique_ptr<PluginUI> buildInterface (const juce::String& layoutText, bool s
 // The component painted into an ARGB image of its size, as the screen would show it.
 juce::Image snapshot (juce::Component& component);
 
+// Every component with the ID anywhere below the parent, side labels aside.
+std::vector<juce::Component*> componentsWithId (juce::Component& parent, const juce::String& id);
+
 template <typename ControlType>
 ControlType* findAs (PluginUI& ui, const juce::String& componentID)
 {

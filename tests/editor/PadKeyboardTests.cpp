@@ -2,6 +2,7 @@
 #include "GallerySheet.h"
 #include "PadKeyboard.h"
 #include "ProcessorTestSupport.h"
+#include "RepaintLog.h"
 #include "ReviewPictures.h"
 #include "WidgetTestSupport.h"
 
@@ -208,21 +209,6 @@ TEST_F (PadKeyboardAt1024, BarsGlowWithTheModelsEnvelope)
     EXPECT_NEAR (painted.getHue(), juce::Colour (0xff2050c0).getHue(), 0.01f);
     EXPECT_NEAR (painted.getBrightness(), 0.99f, 0.01f);
 }
-
-// Records the areas of the keyboard that its bars ask to have repainted.
-struct RepaintLog : juce::CachedComponentImage
-{
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return true; }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        areas.push_back (area);
-        return true;
-    }
-    void releaseResources() override {}
-
-    std::vector<juce::Rectangle<int>> areas;
-};
 
 TEST_F (PadKeyboardAt1024, RepaintsBarsWhileTheyGlowAndOnceWhenTheyFallSilent)
 {

@@ -13,23 +13,6 @@ using namespace LayoutTest;
 
 namespace
 {
-// Every component with the ID anywhere on the page, side labels aside.
-std::vector<juce::Component*> componentsWithId (juce::Component& parent, const juce::String& id)
-{
-    std::vector<juce::Component*> found;
-
-    for (auto* child : parent.getChildren())
-    {
-        if (child->getComponentID() == id)
-            found.push_back (child);
-
-        const auto below = componentsWithId (*child, id);
-        found.insert (found.end(), below.begin(), below.end());
-    }
-
-    return found;
-}
-
 class ShippedLayout : public ::testing::Test
 {
 protected:
