@@ -731,6 +731,14 @@ juce::String documentWith (const juce::String& parameters)
     return "<Product Code=\"ONE\" Width=\"600\" Height=\"300\"><MainWindow><Panel Name=\"P\">" + parameters
          + "</Panel></MainWindow></Product>";
 }
+
+// An interface of one control of the type with the style element.
+std::unique_ptr<PluginUI> buildOne (const juce::String& type, juce::Rectangle<int> bounds, const juce::String& style)
+{
+    return buildInterface (documentWith ("<Parameter ID=\"one\" Type=\"" + type + "\" PosX=\"" + juce::String (bounds.getX())
+                                         + "\" PosY=\"" + juce::String (bounds.getY()) + "\" Width=\"" + juce::String (bounds.getWidth())
+                                         + "\" Height=\"" + juce::String (bounds.getHeight()) + "\">" + style + "</Parameter>"));
+}
 } // namespace
 
 // Keys played on the layout's keyboard go to the interface's keyboard state, and from it
@@ -810,8 +818,7 @@ TEST (LayoutKeyboard, StyleValuesOutsideTheirRange)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.style);
-        const auto ui = buildInterface (documentWith (juce::String (R"(<Parameter ID="kbd" Type="Keyboard" PosX="0" PosY="0" Width="300" Height="80">)")
-                                                      + c.style + "</Parameter>"));
+        const auto ui = buildOne ("Keyboard", { 0, 0, 300, 80 }, c.style);
         ASSERT_EQ (ui->keyboards.size(), 1);
         auto& keyboard = *ui->keyboards[0];
         EXPECT_EQ (keyboard.getMidiChannel(), c.channel);
@@ -846,8 +853,7 @@ TEST (LayoutHtmlView, ShowsTheEmbeddedPageItsSourceNames)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.style);
-        const auto ui = buildInterface (documentWith (juce::String (R"(<Parameter ID="htm" Type="HtmlView" PosX="10" PosY="10" Width="400" Height="200">)")
-                                                      + c.style + "</Parameter>"));
+        const auto ui = buildOne ("HtmlView", { 10, 10, 400, 200 }, c.style);
         ASSERT_EQ (ui->htmlViews.size(), 1);
         auto& view = *ui->htmlViews[0];
         EXPECT_EQ (view.getBounds(), juce::Rectangle<int> (10, 10, 400, 200));

@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "HangWatchdog.h"
 #include "Platform.h"
 #include "RepeatedText.h"
@@ -59,18 +60,6 @@ public:
 private:
     const juce::AudioProcessor::WrapperType wrapperTypeBefore = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
 };
-
-juce::MemoryBlock bytesOf (const std::string& s)
-{
-    return { s.data(), s.size() };
-}
-
-juce::MemoryBlock contentsOf (const juce::File& file)
-{
-    juce::MemoryBlock data;
-    file.loadFileAsData (data);
-    return data;
-}
 
 std::string nested (int depth)
 {
