@@ -130,6 +130,8 @@ juce::Font fontOf (const LayoutStyle& style, const char* attribute)
     return {};
 }
 
+constexpr auto defaultVisibleNotes = "15";
+
 int defaultItemId (const LayoutParameter& p)
 {
     return LayoutParameter::truncatedToInt (p.defaultValue);
@@ -473,6 +475,16 @@ std::unique_ptr<juce::Label> makeLabel (const LayoutParameter& p)
     return label;
 }
 
+std::unique_ptr<OrbPadXY> makePadXY (const LayoutParameter& p)
+{
+    const auto& s = p.style;
+    auto pad = std::make_unique<OrbPadXY> (s.picture ("BackgroundImage"), s.picture ("KnobImage"), s.integer ("MarginX"),
+                                           s.integer ("MarginY"));
+    p.place (*pad);
+    pad->setXY (0.5f, 0.5f);
+    return pad;
+}
+
 std::unique_ptr<NeedleVuMeter> makeNeedleVuMeter (const LayoutParameter& p)
 {
     const auto& s = p.style;
@@ -480,6 +492,82 @@ std::unique_ptr<NeedleVuMeter> makeNeedleVuMeter (const LayoutParameter& p)
     p.place (*meter);
     meter->setValue (0.0f);
     return meter;
+}
+
+std::unique_ptr<MidiKeyboardWithOverlays> makeKeyboard (const LayoutParameter& p)
+{
+    const auto& s = p.style;
+    auto keyboard = std::make_unique<MidiKeyboardWithOverlays> (p.ui.keyboardState);
+    // JUCE ignores a second add: the interface hears each note once, however many keyboards.
+    p.ui.keyboardState.addListener (&p.ui);
+    p.panel.addAndMakeVisible (*keyboard);
+    keyboard->setComponentID (p.id);
+    keyboard->setBounds (p.bounds());
+    keyboard->setAvailableRange (s.integer ("StartNote"), s.integer ("EndNote"));
+    keyboard->setScrollButtonsVisible (s.boolean ("Scroll"));
+
+    const auto white = s.colour ("WhiteColor");
+    keyboard->setColour (juce::MidiKeyboardComponent::whiteNoteColourId, white);
+    keyboard->setColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, juce::Colour (0x00ffffff));
+    keyboard->setColour (juce::MidiKeyboardComponent::keyDownOverlayColourId, white.darker (0.4f));
+    keyboard->setColour (juce::KeyboardComponentBase::upDownButtonBackgroundColourId, white.darker (0.4f).withAlpha (0.75f));
+
+    // Kept within 1 to 16 before it becomes a bit of the display mask.
+    const auto channel = juce::jlimit (1, 16, s.integer ("Channel"));
+    keyboard->setMidiChannel (channel);
+    keyboard->setMidiChannelsToDisplay (1 << (channel - 1));
+
+    // A keyboard cannot show no keys or fewer: such a count reads as the default.
+    const auto visibleNotes = s.integer ("VisibleNotes") > 0 ? s.integer ("VisibleNotes")
+                                                             : juce::String (defaultVisibleNotes).getIntValue();
+    const auto keyWidth = (float) p.width / (float) visibleNotes;
+    keyboard->setKeyWidth (keyWidth);
+    keyboard->setScrollButtonWidth ((int) (keyWidth * 0.5f));
+    keyboard->setBlackNoteLengthProportion (0.61f);
+    keyboard->setLowestVisibleKey (60);
+    return keyboard;
+}
+
+std::unique_ptr<OrbHtmlTextEdit> makeHtmlView (const LayoutParameter& p)
+{
+    const auto& s = p.style;
+    auto view = std::make_unique<OrbHtmlTextEdit>();
+    p.panel.addAndMakeVisible (*view);
+    view->setComponentID (p.id);
+    view->setBounds (p.bounds());
+
+    const auto mobile = s.boolean ("MobileStyle");
+    view->setBackgroundColour (s.colour ("Color"));
+    view->setLinkTooltipsEnabled (! mobile);
+    view->setMobileStyle (mobile);
+    view->setScrollbarShown (s.boolean ("Scroll"));
+
+    // Only the file name counts: pages come from the embedded resources.
+    if (const auto page = OrbHtmlTextEdit::loadPage (s.text ("src").fromLastOccurrenceOf ("/", false, false)); page.isNotEmpty())
+    {
+        view->resetText (false);
+        view->parseHtml (page);
+        view->getEditor().setCaretPosition (0);
+    }
+
+    return view;
+}
+
+std::unique_ptr<OrbCustomWebBrowser> makeCustomWebBrowser (const LayoutParameter& p)
+{
+    // The back end and its background apply where WebView2 exists; other systems use their own view.
+    using Options = juce::WebBrowserComponent::Options;
+    auto browser = std::make_unique<OrbCustomWebBrowser> (
+        Options {}.withBackend (Options::Backend::webview2)
+                  .withWinWebView2Options (Options::WinWebView2 {}.withBackgroundColour (juce::Colour (0xffffffff))));
+    p.panel.addAndMakeVisible (*browser);
+    browser->setComponentID (p.id);
+    browser->setBounds (p.bounds());
+
+    if (! p.style.isEmpty ("src"))
+        browser->loadPage (p.style.text ("src"));
+
+    return browser;
 }
 
 std::unique_ptr<OrbTableList> makeTableList (const LayoutParameter& p)
@@ -709,6 +797,11 @@ std::unique_ptr<OrbRollerBox> makeRollerBox (const LayoutParameter& p)
 
 using B = ControlEventBinding;
 
+void bindXyPad (PluginUI& ui, OrbPadXY& pad, const LayoutParameter& p)
+{
+    pad.onValueChange = B::xyChange (ui, p.style.text ("ParameterID_X"), p.style.text ("ParameterID_Y"));
+}
+
 // The table ------------------------------------------------------------------------------
 
 std::vector<LayoutControlType> makeTable()
@@ -808,10 +901,34 @@ std::vector<LayoutControlType> makeTable()
           noSideLabel(), {},
           creates<juce::Label> (&PluginUI::labels, makeLabel), binds<juce::Label> (B::labelClick) },
 
+        // Reports X, then Y, under the IDs of the two parameters it moves.
+        { "PadXY", StyleSource::styleElement,
+          { picture ("BackgroundImage"), requiredPicture ("KnobImage"), integer ("MarginX"), integer ("MarginY"),
+            text ("ParameterID_X"), text ("ParameterID_Y") },
+          noSideLabel(), {},
+          creates<OrbPadXY> (&PluginUI::xyPads, makePadXY), binds<OrbPadXY> (bindXyPad) },
+
         { "NeedleVuMeter", StyleSource::styleElement,
           { picture ("BackgroundImage"), requiredPicture ("NeedleImage"), integer ("Frames") },
           noSideLabel(), {},
           creates<NeedleVuMeter> (&PluginUI::needleMeters, makeNeedleVuMeter), {} },
+
+        // Plays into the interface's keyboard state, whose listener the interface is.
+        { "Keyboard", StyleSource::styleElement,
+          { integer ("StartNote", "60"), integer ("EndNote", "84"), integer ("Channel", "1"), boolean ("Scroll", "true"),
+            colour ("WhiteColor", "0xFFD0D0D0"), integer ("VisibleNotes", defaultVisibleNotes) },
+          noSideLabel(), {},
+          creates<MidiKeyboardWithOverlays> (&PluginUI::keyboards, makeKeyboard), {} },
+
+        { "HtmlView", StyleSource::styleElement,
+          { colour ("Color", "0xFF000000"), boolean ("Scroll", "true"), boolean ("MobileStyle"), text ("src") },
+          noSideLabel(), {},
+          creates<OrbHtmlTextEdit> (&PluginUI::htmlViews, makeHtmlView), {} },
+
+        { "CustomWebBrowser", StyleSource::styleElement,
+          { text ("src") },
+          noSideLabel(), {},
+          creates<OrbCustomWebBrowser> (&PluginUI::webBrowsers, makeCustomWebBrowser), {} },
 
         { "TableList", StyleSource::styleElement,
           { integer ("HeaderHeight"), integer ("RowHeight"), text ("AllowSelection"), boolean ("MobileStyle"),

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "LayoutResources.h"
+#include "MidiKeyboardWithOverlays.h"
+#include "OrbCustomWebBrowser.h"
+#include "OrbHtmlTextEdit.h"
+#include "OrbPadXY.h"
 
 #include "ImgAnimation.h"
 #include "ImgRotaryKnob.h"
@@ -151,11 +155,14 @@ public:
     juce::OwnedArray<juce::TextButton> textButtons;
     juce::OwnedArray<juce::Label> labels;
     juce::OwnedArray<juce::ImageComponent> backgroundImages;
+    juce::OwnedArray<OrbPadXY> xyPads;
     juce::OwnedArray<NeedleVuMeter> needleMeters;
+    juce::OwnedArray<OrbHtmlTextEdit> htmlViews;
     juce::OwnedArray<OrbTableList> tableLists;
     juce::OwnedArray<OrbImageSlideSelector> slideSelectors;
     juce::OwnedArray<TextFieldWithLabel> textFields;
     juce::OwnedArray<juce::TextEditor> textEditors;
+    juce::OwnedArray<MidiKeyboardWithOverlays> keyboards;
     juce::OwnedArray<OrbVuMeter2> segmentMeters;
     juce::OwnedArray<OrbVuMeter3> zoneMeters;
     juce::OwnedArray<ImgAnimation> animations;
@@ -164,6 +171,7 @@ public:
     juce::OwnedArray<OrbDropShadower> shadowers;
     juce::OwnedArray<OrbRollerBox> rollerBoxes;
     juce::OwnedArray<PluginUI> includedInterfaces;
+    juce::OwnedArray<OrbCustomWebBrowser> webBrowsers;
 
 private:
     friend class LayoutBuilder;

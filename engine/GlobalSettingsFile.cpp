@@ -5,7 +5,7 @@
 
 namespace
 {
-// A real file holds two short keys.
+// A real ".globals" file holds two short keys, a ".settings" file a few kilobytes.
 constexpr size_t maximumSettingsFileBytes = 64 * 1024;
 
 const char* const rootTag = "PROPERTIES";
@@ -13,6 +13,22 @@ const char* const valueTag = "VALUE";
 const char* const nameAttribute = "name";
 const char* const valueAttribute = "val";
 } // namespace
+
+std::unique_ptr<juce::XmlElement> readPropertiesFileOrSetAside (const juce::File& file)
+{
+    if (! file.existsAsFile())
+        return {};
+
+    auto doc = parseUntrustedXmlFile (file, maximumSettingsFileBytes);
+
+    if (doc == nullptr || ! doc->getTagName().equalsIgnoreCase (rootTag))
+    {
+        keepUnreadableFileAside (file);
+        return {};
+    }
+
+    return doc;
+}
 
 GlobalSettingsFile::GlobalSettingsFile (const juce::PropertiesFile::Options& o)
     : options (o),
@@ -101,16 +117,10 @@ juce::StringPairArray GlobalSettingsFile::readFile() const
 {
     juce::StringPairArray result (options.ignoreCaseOfKeyNames);
 
-    if (! file.existsAsFile())
-        return result;
+    const auto doc = readPropertiesFileOrSetAside (file);
 
-    const auto doc = parseUntrustedXmlFile (file, maximumSettingsFileBytes);
-
-    if (doc == nullptr || ! doc->getTagName().equalsIgnoreCase (rootTag))
-    {
-        keepUnreadableFileAside (file);
+    if (doc == nullptr)
         return result;
-    }
 
     for (auto* e : doc->getChildIterator())
     {

@@ -3,6 +3,13 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include <memory>
+
+// Reads a settings file in JUCE's XML properties form as hostile input: the document, or
+// null for a missing file and for one that the XML guard refuses or whose root is not
+// "PROPERTIES", which is first moved aside. Call it while holding the file's SharedFileLock.
+std::unique_ptr<juce::XmlElement> readPropertiesFileOrSetAside (const juce::File& file);
+
 // The global settings file (".globals"), shared by every instance on the machine, in
 // JUCE's XML properties form: "PROPERTIES" holding one "VALUE" (attributes "name", "val")
 // per key.

@@ -57,7 +57,7 @@ void OrbCustomWebBrowser::showHtml (const juce::String& pageText)
 {
     if (pageFolder == juce::File())
     {
-        goToURL ("about:blank");
+        showUrl ("about:blank");
         return;
     }
 
@@ -66,7 +66,14 @@ void OrbCustomWebBrowser::showHtml (const juce::String& pageText)
     // A page that could not be written shows as missing: there is no one to tell.
     file.create();
     file.replaceWithText (inlineImages (pageText), false, false, "\r\n");
-    goToURL (juce::URL (file).toString (false));
+    showUrl (juce::URL (file).toString (false));
+}
+
+void OrbCustomWebBrowser::showUrl (const juce::String& url)
+{
+    loadingUrl = url;
+    finishedLoading = false;
+    goToURL (url);
 }
 
 juce::String OrbCustomWebBrowser::inlineImages (const juce::String& pageText)
@@ -118,6 +125,14 @@ bool OrbCustomWebBrowser::pageAboutToLoad (const juce::String& newURL)
     // The launcher refuses all but plain web addresses.
     SafeUrlLauncher::openInBrowser (newURL);
     return false;
+}
+
+void OrbCustomWebBrowser::pageFinishedLoading (const juce::String& url)
+{
+    // The view reports its own address, which may be spelt differently; the file names of
+    // the pages are unique.
+    if (url == loadingUrl || (loadingUrl.startsWith ("file:") && url.endsWith (loadingUrl.fromLastOccurrenceOf ("/", true, false))))
+        finishedLoading = true;
 }
 
 void OrbCustomWebBrowser::newWindowAttemptingToLoad (const juce::String& newURL)

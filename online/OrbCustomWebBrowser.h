@@ -35,13 +35,22 @@ public:
     // invalid when there is none.
     static juce::File getTempContentFolder();
 
+    // True once the page it was last sent to has finished loading (at first, the blank page
+    // every view starts with). JUCE's Linux view hangs when it is destroyed while a load
+    // still reports to it, so whoever can wait for this before destroying a view does.
+    bool hasFinishedLoading() const noexcept { return finishedLoading; }
+
     bool pageAboutToLoad (const juce::String& newURL) override;
+    void pageFinishedLoading (const juce::String& url) override;
     void newWindowAttemptingToLoad (const juce::String& newURL) override;
 
 private:
     bool isOwnPage (const juce::String& url) const;
+    void showUrl (const juce::String& url);
 
     juce::File pageFolder;
+    juce::String loadingUrl { "about:blank" };
+    bool finishedLoading = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrbCustomWebBrowser)
 };

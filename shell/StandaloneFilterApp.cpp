@@ -1,6 +1,8 @@
 #include "StandaloneFilterApp.h"
 
+#include "GlobalSettingsFile.h"
 #include "Platform.h"
+#include "SharedFileLock.h"
 
 namespace OrbStandalone
 {
@@ -15,6 +17,7 @@ StandaloneFilterApp::StandaloneFilterApp()
     options.millisecondsBeforeSaving = 3000;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
     options.folderName = chooseSettingsFolder (platform::userApplicationDataFolder()).getFullPathName();
+    setAsideUnreadableSettings (options.getDefaultFile());
     appProperties.setStorageParameters (options);
 
     platform::setScreenSaverEnabled (false);
@@ -30,6 +33,14 @@ juce::File StandaloneFilterApp::chooseSettingsFolder (const juce::String& applic
         return own;
 
     return juce::File (applicationDataFolder + sep + JucePlugin_Manufacturer + sep + JucePlugin_Name);
+}
+
+void StandaloneFilterApp::setAsideUnreadableSettings (const juce::File& settingsFile)
+{
+    // Checked even when another program keeps the lock too long: an unchecked file must
+    // never reach JUCE's parser.
+    const SharedFileLock lock (settingsFile);
+    readPropertiesFileOrSetAside (settingsFile);
 }
 
 void StandaloneFilterApp::initialise (const juce::String&)

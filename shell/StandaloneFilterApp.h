@@ -29,6 +29,11 @@ public:
     // application-data folder when the user made one, else the instrument's data folder.
     static juce::File chooseSettingsFolder (const juce::String& applicationDataFolder);
 
+    // JUCE's properties file hands the settings file to JUCE's XML parser, which can hang or
+    // read past its buffer on a damaged file. The file is checked first; one that cannot be
+    // read is moved aside, so that the program starts with fresh settings.
+    static void setAsideUnreadableSettings (const juce::File& settingsFile);
+
 protected:
     juce::ApplicationProperties appProperties;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;

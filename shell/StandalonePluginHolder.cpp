@@ -1,10 +1,28 @@
 #include "StandalonePluginHolder.h"
 
 #include "Platform.h"
+#include "ProgramManager.h"
 #include "SettingsComponent.h"
 #include "StandaloneFilterWindow.h"
+#include "UntrustedXml.h"
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
+
+namespace
+{
+// A device setup is a line of XML; the whole settings file is refused above 64 KB.
+constexpr size_t maximumDeviceSetupBytes = 64 * 1024;
+
+// JUCE's decoder reads the byte count before the "." into an int and allocates that many
+// bytes: only a count that a state block can have is decoded.
+bool isStateTextOfAPossibleSize (const juce::String& text)
+{
+    const auto count = text.upToFirstOccurrenceOf (".", false, false);
+
+    return text.containsChar ('.') && count.isNotEmpty() && count.length() <= 9 && count.containsOnly ("0123456789")
+        && (juce::uint64) count.getLargeIntValue() <= 8 + ProgramManager::maximumStateBytes;
+}
+} // namespace
 
 namespace OrbStandalone
 {
@@ -83,7 +101,9 @@ void StandalonePluginHolder::init (bool enableAudioInput, const juce::String& pr
     {
         juce::MemoryBlock state;
 
-        if (state.fromBase64Encoding (settings->getValue ("filterState")) && state.getSize() > 0)
+        const auto text = settings->getValue ("filterState");
+
+        if (isStateTextOfAPossibleSize (text) && state.fromBase64Encoding (text) && state.getSize() > 0)
             processor->setStateInformation (state.getData(), (int) state.getSize());
     }
 
@@ -97,7 +117,7 @@ void StandalonePluginHolder::reloadAudioDeviceState (bool enableAudioInput, cons
 
     if (settings != nullptr)
     {
-        savedSetup = juce::parseXML (settings->getValue ("audioSetup"));
+        savedSetup = parseUntrustedXml (settings->getValue ("audioSetup"), maximumDeviceSetupBytes);
         shouldMuteInput.setValue (settings->getBoolValue ("shouldMuteInput", true));
     }
 

@@ -1,4 +1,5 @@
 #include "EmbeddedResources.h"
+#include "FileBytes.h"
 #include "HangWatchdog.h"
 #include "ProcessorTestSupport.h"
 #include "RepeatedText.h"
@@ -50,18 +51,6 @@ juce::MemoryBlock factoryBank()
     int size = 0;
     const char* data = getResourceByName ("FactoryBank_xml", size);
     return { data, (size_t) size };
-}
-
-juce::MemoryBlock bytesOf (const std::string& s)
-{
-    return { s.data(), s.size() };
-}
-
-juce::MemoryBlock contentsOf (const juce::File& file)
-{
-    juce::MemoryBlock data;
-    file.loadFileAsData (data);
-    return data;
 }
 
 const std::string cutInsideName = "<Glockwave><Program Name=\"\xC3";

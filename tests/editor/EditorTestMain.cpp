@@ -1,3 +1,4 @@
+#include "QuietWebKit.h"
 #include "TestMain.h"
 #include "XvfbSession.h"
 
@@ -6,6 +7,7 @@ int main (int argc, char** argv)
 {
     return withTestDisplay (argc, argv, [&] {
         const TemporaryHome home;
+        keepWebKitQuiet();
         return runTestsWithJuce (argc, argv);
     });
 }

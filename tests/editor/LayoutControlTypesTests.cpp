@@ -2,7 +2,10 @@
 #include "LayoutTestSupport.h"
 #include "ReviewPictures.h"
 #include "WidgetTestSupport.h"
+#include "WindowPicture.h"
+#include "online/RecordingStarter.h"
 
+#include "EmbeddedResources.h"
 #include "OrbCustomKnob.h"
 #include "OrbCustomSlider.h"
 #include "OrbRockerSwitch.h"
@@ -13,6 +16,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 
 using namespace LayoutTest;
 
@@ -57,6 +61,23 @@ template <typename ControlType>
 std::function<void (juce::Component&)> check (std::function<void (ControlType&)> expectations)
 {
     return [expectations] (juce::Component& c) { expectations (dynamic_cast<ControlType&> (c)); };
+}
+
+// A page of the embedded resources as the HTML viewer shows it.
+juce::String shownText (const juce::String& pageName)
+{
+    OrbHtmlTextEdit reference;
+    reference.parseHtml (OrbHtmlTextEdit::loadPage (pageName));
+    return reference.getEditor().getText();
+}
+
+// The bytes a web view writes for an embedded page: pictures inlined, CR LF line ends.
+juce::String writtenPage (const char* resourceName)
+{
+    int size = 0;
+    const auto* data = getResourceByName (resourceName, size);
+    const auto page = OrbCustomWebBrowser::inlineImages (juce::String::fromUTF8 (data, size));
+    return page.replace ("\r\n", "\n").replace ("\n", "\r\n");
 }
 
 bool hasShadower (PluginUI& ui, juce::Component& owner)
@@ -235,7 +256,51 @@ const std::vector<TypeCase>& typeCases()
               EXPECT_EQ (l.findColour (juce::Label::backgroundColourId), juce::Colour (0xff000000));
               EXPECT_EQ (l.findColour (juce::Label::textColourId), juce::Colour (0xffffffff));
           }) },
+        { "PadXY", "pad_XY", is<OrbPadXY>(), in (&PluginUI::xyPads), { 880, 440, 100, 100 }, {},
+          check<OrbPadXY> ([] (OrbPadXY& pad) {
+              EXPECT_EQ (pad.getHandlePosition(), juce::Point<int> (40, 40)) << "centred: the travel runs from 10 to 70";
+              EXPECT_EQ (pad.getValueX(), 0.5f);
+              EXPECT_EQ (pad.getValueY(), 0.5f);
+              EXPECT_EQ (pad.getName(), "Pad");
+              EXPECT_FALSE (pad.onPress) << "left to the interface's owner";
+          }) },
         { "NeedleVuMeter", "vu_Needle", is<NeedleVuMeter>(), in (&PluginUI::needleMeters), { 30, 330, 120, 70 }, {}, {} },
+        { "Keyboard", "kbd_Notes", is<MidiKeyboardWithOverlays>(), in (&PluginUI::keyboards), { 30, 585, 450, 96 }, {},
+          check<MidiKeyboardWithOverlays> ([] (MidiKeyboardWithOverlays& k) {
+              EXPECT_EQ (k.getRangeStart(), 60);
+              EXPECT_EQ (k.getRangeEnd(), 84);
+              EXPECT_EQ (k.getLowestVisibleKey(), 60);
+              EXPECT_EQ (k.getMidiChannel(), 3);
+              EXPECT_EQ (k.getMidiChannelsToDisplay(), 1 << 2) << "the notes of its own channel only";
+              EXPECT_EQ (k.getKeyWidth(), 30.0f) << "450 / 15 visible notes";
+              EXPECT_EQ (k.getScrollButtonWidth(), 15);
+              EXPECT_EQ (k.getBlackNoteLengthProportion(), 0.61f);
+              EXPECT_EQ (k.findColour (juce::MidiKeyboardComponent::whiteNoteColourId), juce::Colour (0xffd0d0d0));
+              EXPECT_EQ (k.findColour (juce::MidiKeyboardComponent::keyDownOverlayColourId), juce::Colour (0xff949494));
+              EXPECT_EQ (k.findColour (juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId), juce::Colour (0x00ffffff));
+              EXPECT_EQ (k.findColour (juce::KeyboardComponentBase::upDownButtonBackgroundColourId), juce::Colour (0xbf949494));
+              EXPECT_TRUE (k.getName().isEmpty() && k.getTitle().isEmpty());
+              EXPECT_FALSE (k.onKeyPopupClick);
+          }) },
+        { "HtmlView", "htm_Page", is<OrbHtmlTextEdit>(), in (&PluginUI::htmlViews), { 500, 575, 230, 110 }, {},
+          check<OrbHtmlTextEdit> ([] (OrbHtmlTextEdit& v) {
+              auto& text = v.getEditor();
+              EXPECT_EQ (text.findColour (StyledTextView::backgroundColourId), juce::Colour (0xff101018));
+              EXPECT_FALSE (v.isMobileStyle());
+              EXPECT_TRUE (text.areScrollbarsShown());
+              EXPECT_TRUE (text.getText().isNotEmpty());
+              EXPECT_EQ (text.getText(), shownText ("help_eula.htm")) << "the page that the part after the last \"/\" names";
+              EXPECT_EQ (text.getCaretPosition(), 0) << "shown from its top";
+              EXPECT_TRUE (v.getName().isEmpty() && v.getTitle().isEmpty());
+          }) },
+        { "CustomWebBrowser", "web_Page", is<OrbCustomWebBrowser>(), in (&PluginUI::webBrowsers), { 750, 575, 230, 110 }, {},
+          check<OrbCustomWebBrowser> ([] (OrbCustomWebBrowser& w) {
+              EXPECT_TRUE (w.hasFinishedLoading());
+              const auto pages = w.getPageFolder().findChildFiles (juce::File::findFiles, false, "*.html");
+              ASSERT_EQ (pages.size(), 1);
+              EXPECT_EQ (pages[0].loadFileAsString(), writtenPage ("help_htm"));
+              EXPECT_TRUE (w.getName().isEmpty() && w.getTitle().isEmpty());
+          }) },
         { "TableList", "tbl_List", is<OrbTableList>(), in (&PluginUI::tableLists), { 170, 330, 260, 100 }, {},
           check<OrbTableList> ([] (OrbTableList& t) {
               EXPECT_EQ (t.getTable().getHeader().getNumColumns (true), 2);
@@ -357,7 +422,7 @@ TEST_F (FixtureTest, EveryTypeIsBuiltFromItsStyleElement)
             c.checkSetUp (*found);
     }
 
-    EXPECT_EQ (types.size(), 29u) << "every type the builder knows";
+    EXPECT_EQ (types.size(), 33u) << "every type the builder knows";
     EXPECT_EQ (ui->findLabel ("label_for_sld_KnobBig")->getJustificationType(), juce::Justification (juce::Justification::centred));
     EXPECT_EQ (control ("btn_StandaloneOnly"), nullptr) << "built in the standalone program only";
 
@@ -387,6 +452,32 @@ TEST_F (FixtureTest, PictureOfEveryType)
     ui->setValueForID ("ani_Ring", 0.7);
     ui->setValueForID ("led_Red", 1.0);
     EXPECT_TRUE (writeReviewPicture ("layout/fixture-every-type", snapshot (*ui)));
+
+    // The web view draws its page in a window of its own, which only the screen shows.
+    const juce::String title ("Glockwave layout fixture");
+    ui->setName (title);
+    WidgetTest::DesktopWindow window (*ui);
+    ASSERT_TRUE (window.isOpen());
+    const auto page = ui->getLocalArea (ui->webBrowsers[0], ui->webBrowsers[0]->getLocalBounds());
+    std::optional<WindowCapture> capture;
+
+    const auto pageShown = [&] {
+        capture = captureWindow (title.toStdString());
+
+        if (! capture.has_value() || capture->width != ui->getWidth())
+            return false;
+
+        std::set<std::uint32_t> colours;
+
+        for (int y = page.getY(); y < page.getBottom(); ++y)
+            for (int x = page.getX(); x < page.getRight(); ++x)
+                colours.insert (capture->rgb[(size_t) (y * capture->width + x)]);
+
+        return colours.size() > 16; // text, not a blank page
+    };
+
+    ASSERT_TRUE (WidgetTest::pumpMessagesUntil (pageShown, 30000));
+    EXPECT_TRUE (writeReviewPicture ("layout/fixture-every-type-on-screen", toImage (*capture)));
 }
 
 namespace
@@ -395,7 +486,7 @@ struct Operation
 {
     enum Kind
     {
-        click,
+        click,        // at the centre moved by the offset
         drag,         // from the centre by the offset
         tapRightEdge, // 10 pixels inside the right edge
         pickRow,      // opens the list and clicks the row with the index
@@ -408,10 +499,11 @@ struct Operation
 };
 
 Operation click() { return {}; }
-Operation drag (float dx, float dy) { return { Operation::drag, { dx, dy } }; }
-Operation tapRightEdge() { return { Operation::tapRightEdge }; }
+Operation clickAt (float dx, float dy) { return { Operation::click, { dx, dy }, 0 }; }
+Operation drag (float dx, float dy) { return { Operation::drag, { dx, dy }, 0 }; }
+Operation tapRightEdge() { return { Operation::tapRightEdge, {}, 0 }; }
 Operation pickRow (int index) { return { Operation::pickRow, {}, index }; }
-Operation keyDown() { return { Operation::keyDown }; }
+Operation keyDown() { return { Operation::keyDown, {}, 0 }; }
 
 struct EventCase
 {
@@ -446,6 +538,8 @@ juce::Point<float> centreOf (juce::Component& ui, juce::Component& control)
 
 TEST_F (FixtureTest, EveryControlReportsWhatTheUserDidInARealWindow)
 {
+    const RecordingStarter browser; // a click on a page's link must not start one
+    const auto padX = (double) (10.0f / 60.0f), padY = (double) (50.0f / 60.0f);
     EventLog log (*ui);
     WidgetTest::DesktopWindow window (*ui);
     ASSERT_TRUE (window.isOpen());
@@ -476,7 +570,14 @@ TEST_F (FixtureTest, EveryControlReportsWhatTheUserDidInARealWindow)
         reports ("_unnamed_label_9", click(), { { "FIX", "_unnamed_label_9", 0.0 } }),
         silent ("lbl_Italic"),
         silent ("lbl_Bold"),
+        // At (30, 70) in the pad: the handle goes to (20, 60) of a travel from 10 to 70. The
+        // press and the release each report X, then Y.
+        reports ("pad_XY", clickAt (-20, 20), { { "FIX", "sld_PadX", padX }, { "FIX", "sld_PadY", padY },
+                                                { "FIX", "sld_PadX", padX }, { "FIX", "sld_PadY", padY } }),
         silent ("vu_Needle"),
+        silent ("kbd_Notes"), // notes go to the keyboard state instead
+        silent ("htm_Page"),
+        silent ("web_Page"),
         silent ("tbl_List"),
         reports ("sel_Slides", tapRightEdge(), { { "FIX", "sel_Slides", 0.5 } }),
         silent ("txt_Name"),
@@ -505,8 +606,8 @@ TEST_F (FixtureTest, EveryControlReportsWhatTheUserDidInARealWindow)
         switch (c.operation.kind)
         {
             case Operation::click:
-                window.press (centre);
-                window.release (centre);
+                window.press (centre + c.operation.offset);
+                window.release (centre + c.operation.offset);
                 break;
 
             case Operation::drag:
@@ -586,4 +687,213 @@ TEST_F (FixtureTest, EveryControlReportsWhatTheUserDidInARealWindow)
             EXPECT_EQ (ui->getHelpBubble().get(), bubbleBefore) << "no help text, no bubble";
         }
     }
+
+    EXPECT_TRUE (browser.commands.isEmpty());
+}
+
+namespace
+{
+// The MIDI messages an interface passes on, as "92 3e 6f" words.
+struct MidiLog
+{
+    explicit MidiLog (PluginUI& ui)
+    {
+        ui.onMidiMessage = [this] (const juce::MidiMessage& m) { messages.push_back (juce::String::toHexString (m.getRawData(), m.getRawDataSize())); };
+    }
+
+    std::vector<juce::String> messages;
+};
+
+juce::Point<float> lowerPartOfKey (PluginUI& ui, MidiKeyboardWithOverlays& keyboard, int note)
+{
+    const auto key = keyboard.getRectangleForKey (note);
+    return ui.getLocalPoint (&keyboard, juce::Point<float> (key.getCentreX(), key.getY() + key.getHeight() * 0.875f));
+}
+
+// The key is drawn pressed: the key-down colour near its lower end.
+bool drawnDown (MidiKeyboardWithOverlays& keyboard, int note)
+{
+    const auto key = keyboard.getRectangleForKey (note);
+    return snapshot (keyboard).getPixelAt ((int) key.getCentreX(), (int) (key.getHeight() * 0.875f)) == juce::Colour (0xff949494);
+}
+
+bool showsScrollButtons (const MidiKeyboardWithOverlays& keyboard)
+{
+    for (auto* child : keyboard.getChildren())
+        if (dynamic_cast<juce::Button*> (child) != nullptr && child->isVisible())
+            return true;
+
+    return false;
+}
+
+juce::String documentWith (const juce::String& parameters)
+{
+    return "<Product Code=\"ONE\" Width=\"600\" Height=\"300\"><MainWindow><Panel Name=\"P\">" + parameters
+         + "</Panel></MainWindow></Product>";
+}
+
+// An interface of one control of the type with the style element.
+std::unique_ptr<PluginUI> buildOne (const juce::String& type, juce::Rectangle<int> bounds, const juce::String& style)
+{
+    return buildInterface (documentWith ("<Parameter ID=\"one\" Type=\"" + type + "\" PosX=\"" + juce::String (bounds.getX())
+                                         + "\" PosY=\"" + juce::String (bounds.getY()) + "\" Width=\"" + juce::String (bounds.getWidth())
+                                         + "\" Height=\"" + juce::String (bounds.getHeight()) + "\">" + style + "</Parameter>"));
+}
+} // namespace
+
+// Keys played on the layout's keyboard go to the interface's keyboard state, and from it
+// as MIDI on the keyboard's channel; no control event reports them.
+TEST_F (FixtureTest, TheKeyboardPlaysOnItsChannelThroughTheInterface)
+{
+    EventLog log (*ui);
+    MidiLog midi (*ui);
+    WidgetTest::DesktopWindow window (*ui);
+    ASSERT_TRUE (window.isOpen());
+    auto& keyboard = *findAs<MidiKeyboardWithOverlays> (*ui, "kbd_Notes");
+
+    // Seven eighths down a white key: velocity 0.875, byte 111 (0x6f).
+    const auto d = lowerPartOfKey (*ui, keyboard, 62);
+    window.press (d);
+    EXPECT_TRUE (ui->keyboardState.isNoteOn (3, 62));
+    EXPECT_TRUE (drawnDown (keyboard, 62));
+    window.release (d);
+    EXPECT_FALSE (ui->keyboardState.isNoteOnForChannels (0xffff, 62));
+    EXPECT_EQ (midi.messages, std::vector<juce::String> ({ "92 3e 6f", "82 3e 6f" })) << "released as pressed";
+
+    // It lights the keys of its own channel's notes only.
+    ui->keyboardState.noteOn (3, 64, 0.5f);
+    ui->keyboardState.noteOn (1, 65, 0.5f);
+    EXPECT_TRUE (drawnDown (keyboard, 64));
+    EXPECT_FALSE (drawnDown (keyboard, 65));
+    ui->keyboardState.allNotesOff (0);
+
+    WidgetTest::pumpMessages (30);
+    EXPECT_TRUE (log.events.empty()) << log.events.front();
+}
+
+TEST (LayoutKeyboard, KeyboardsShareOneStateAndEachNoteIsPassedOnOnce)
+{
+    const auto ui = buildInterface (documentWith (R"(
+        <Parameter ID="kbd_Upper" Type="Keyboard" PosX="0" PosY="0" Width="450" Height="80"><Keyboard/></Parameter>
+        <Parameter ID="kbd_Lower" Type="Keyboard" PosX="0" PosY="100" Width="300" Height="80"><Keyboard VisibleNotes="10"/></Parameter>)"));
+    ASSERT_EQ (ui->keyboards.size(), 2);
+    MidiLog midi (*ui);
+    WidgetTest::DesktopWindow window (*ui);
+    ASSERT_TRUE (window.isOpen());
+
+    const auto d = lowerPartOfKey (*ui, *ui->keyboards[0], 62);
+    window.press (d);
+    EXPECT_TRUE (drawnDown (*ui->keyboards[1], 62)) << "a key pressed on one lights on the other";
+    window.release (d);
+    EXPECT_EQ (midi.messages, std::vector<juce::String> ({ "90 3e 6f", "80 3e 6f" }));
+}
+
+TEST (LayoutKeyboard, StyleValuesOutsideTheirRange)
+{
+    struct Case
+    {
+        const char* style;
+        int channel;
+        float keyWidth;
+        int lowestVisibleKey;
+        bool scrollButtons;
+    };
+
+    // A 300-pixel keyboard. Channels are kept within 1 to 16 before they become a display
+    // bit; a count of visible notes that shows nothing reads as the default 15.
+    const Case cases[] = {
+        { R"(<Keyboard/>)", 1, 20.0f, 60, false }, // the 15 white keys fit
+        { R"(<Keyboard Channel="0"/>)", 1, 20.0f, 60, false },
+        { R"(<Keyboard Channel="-5"/>)", 1, 20.0f, 60, false },
+        { R"(<Keyboard Channel="16"/>)", 16, 20.0f, 60, false },
+        { R"(<Keyboard Channel="17"/>)", 16, 20.0f, 60, false },
+        { R"(<Keyboard Channel="40"/>)", 16, 20.0f, 60, false },
+        { R"(<Keyboard VisibleNotes="6"/>)", 1, 50.0f, 60, true },
+        { R"(<Keyboard VisibleNotes="6" Scroll="false"/>)", 1, 50.0f, 60, false },
+        { R"(<Keyboard VisibleNotes="0"/>)", 1, 20.0f, 60, false },
+        { R"(<Keyboard VisibleNotes="-3"/>)", 1, 20.0f, 60, false },
+        { R"(<Keyboard StartNote="72" EndNote="96" VisibleNotes="10"/>)", 1, 30.0f, 72, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.style);
+        const auto ui = buildOne ("Keyboard", { 0, 0, 300, 80 }, c.style);
+        ASSERT_EQ (ui->keyboards.size(), 1);
+        auto& keyboard = *ui->keyboards[0];
+        EXPECT_EQ (keyboard.getMidiChannel(), c.channel);
+        EXPECT_EQ (keyboard.getMidiChannelsToDisplay(), 1 << (c.channel - 1));
+        EXPECT_EQ (keyboard.getKeyWidth(), c.keyWidth);
+        EXPECT_EQ (keyboard.getScrollButtonWidth(), (int) (c.keyWidth / 2.0f));
+        EXPECT_EQ (keyboard.getLowestVisibleKey(), c.lowestVisibleKey);
+        EXPECT_EQ (showsScrollButtons (keyboard), c.scrollButtons);
+    }
+}
+
+TEST (LayoutHtmlView, ShowsTheEmbeddedPageItsSourceNames)
+{
+    struct Case
+    {
+        const char* style;
+        const char* page; // empty: the view stays empty
+        bool mobile, scrollBar;
+        juce::Colour background;
+    };
+
+    const Case cases[] = {
+        { R"(<HtmlView src="help.htm"/>)", "help.htm", false, true, juce::Colour (0xff000000) },
+        { R"(<HtmlView src="Source/Resources/help_eula.htm" Scroll="false" Color="0xFF203040"/>)", "help_eula.htm", false, false, juce::Colour (0xff203040) },
+        { R"(<HtmlView src="help.htm" MobileStyle="true"/>)", "help.htm", true, true, juce::Colour (0xff000000) },
+        { R"(<HtmlView src="help.htm" MobileStyle="true" Scroll="false"/>)", "help.htm", true, false, juce::Colour (0xff000000) },
+        { R"(<HtmlView src="help.htm/"/>)", "", false, true, juce::Colour (0xff000000) },
+        { R"(<HtmlView src="missing.htm"/>)", "", false, true, juce::Colour (0xff000000) },
+        { R"(<HtmlView/>)", "", false, true, juce::Colour (0xff000000) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.style);
+        const auto ui = buildOne ("HtmlView", { 10, 10, 400, 200 }, c.style);
+        ASSERT_EQ (ui->htmlViews.size(), 1);
+        auto& view = *ui->htmlViews[0];
+        EXPECT_EQ (view.getBounds(), juce::Rectangle<int> (10, 10, 400, 200));
+        EXPECT_EQ (view.getEditor().getText(), juce::String (c.page).isEmpty() ? juce::String() : shownText (c.page));
+        EXPECT_EQ (view.getEditor().getCaretPosition(), 0);
+        EXPECT_EQ (view.isMobileStyle(), c.mobile);
+        EXPECT_EQ (view.getEditor().findColour (StyledTextView::backgroundColourId), c.background);
+
+        // The touch style scrolls the whole page in an outer viewport.
+        EXPECT_EQ (c.mobile ? view.getViewport().isVerticalScrollBarShown() : view.getEditor().areScrollbarsShown(), c.scrollBar);
+    }
+}
+
+TEST (LayoutWebView, WithoutASourceItShowsNothingOfItsOwn)
+{
+    const auto ui = buildInterface (documentWith (R"(
+        <Parameter ID="web" Type="CustomWebBrowser" PosX="10" PosY="20" Width="300" Height="200"><CustomWebBrowser/></Parameter>
+        <Parameter ID="web_NoStyle" Type="CustomWebBrowser" PosX="10" PosY="20" Width="300" Height="200"/>)"));
+    ASSERT_EQ (ui->webBrowsers.size(), 1) << "the style element is required";
+    auto& view = *ui->webBrowsers[0];
+    EXPECT_EQ (view.getComponentID(), "web");
+    EXPECT_EQ (view.getBounds(), juce::Rectangle<int> (10, 20, 300, 200));
+    EXPECT_TRUE (view.hasFinishedLoading());
+    EXPECT_TRUE (view.getPageFolder().findChildFiles (juce::File::findFiles, false, "*").isEmpty());
+}
+
+TEST (LayoutPadXY, TheHandlePictureIsRequiredAndTheBackgroundIsNot)
+{
+    const auto ui = buildInterface (documentWith (R"(
+        <Parameter ID="pad_NoHandle" Type="PadXY" PosX="10" PosY="10" Width="100" Height="100"><PadXY BackgroundImage="pad_face.png" KnobImage="missing.png"/></Parameter>
+        <Parameter ID="pad_Bare" Type="PadXY" PosX="last+110" PosY="last" Width="last+0" Height="60"><PadXY KnobImage="pad-handle.png" ParameterID_X="x" ParameterID_Y="y"/></Parameter>)"));
+    ASSERT_EQ (ui->xyPads.size(), 1);
+    auto& pad = *ui->xyPads[0];
+    EXPECT_EQ (pad.getComponentID(), "pad_Bare");
+    EXPECT_EQ (pad.getBounds(), juce::Rectangle<int> (120, 10, 100, 60)) << "the pad not built still counts as the last control";
+
+    // Margins 0: the handle's left edge travels from 0 to 90, its top edge from 0 to 50.
+    EXPECT_EQ (pad.getHandlePosition(), juce::Point<int> (45, 25));
+
+    EventLog log (*ui);
+    pad.onValueChange (0.25f, 1.0f);
+    EXPECT_EQ (log.events, std::vector<ControlEvent> ({ { "ONE", "x", 0.25 }, { "ONE", "y", 1.0 } }));
 }

@@ -112,9 +112,21 @@ const char* const fixtureLayout = R"XML(<?xml version="1.0" encoding="utf-8"?>
       <Parameter ID="lbl_Bold" Type="Label" PosX="740" PosY="250" Width="200" Height="24">
         <Label Style="Bold" BackgroundColor="0xFF000000">Bold on black</Label>
       </Parameter>
+      <Parameter ID="pad_XY" Type="PadXY" Label="Pad" PosX="880" PosY="440" Width="100" Height="100">
+        <PadXY BackgroundImage="pad_face.png" KnobImage="pad-handle.png" MarginX="10" MarginY="10" ParameterID_X="sld_PadX" ParameterID_Y="sld_PadY"/>
+      </Parameter>
 
       <Parameter ID="vu_Needle" Type="NeedleVuMeter" PosX="30" PosY="330" Width="120" Height="70">
         <NeedleVuMeter BackgroundImage="needle_face.png" NeedleImage="needle_strip.png" Frames="16"/>
+      </Parameter>
+      <Parameter ID="kbd_Notes" Type="Keyboard" PosX="30" PosY="585" Width="450" Height="96">
+        <Keyboard Channel="3"/>
+      </Parameter>
+      <Parameter ID="htm_Page" Type="HtmlView" PosX="500" PosY="575" Width="230" Height="110">
+        <HtmlView Color="0xFF101018" src="../pages/help_eula.htm"/>
+      </Parameter>
+      <Parameter ID="web_Page" Type="CustomWebBrowser" PosX="750" PosY="575" Width="230" Height="110">
+        <CustomWebBrowser src="help.htm"/>
       </Parameter>
       <Parameter ID="tbl_List" Type="TableList" PosX="170" PosY="330" Width="260" Height="100">
         <TableList HeaderHeight="22" RowHeight="20" AllowSelection="multi" BackgroundColor="0xFF101010">

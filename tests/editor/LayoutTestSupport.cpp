@@ -3,6 +3,7 @@
 #include "EmbeddedResources.h"
 #include "StandaloneFilterWindow.h"
 #include "TestPictures.h"
+#include "WidgetTestSupport.h"
 #include "shell/FakeAudioDevice.h"
 
 #include <map>
@@ -64,6 +65,38 @@ juce::Image makeSlides()
     return strip;
 }
 
+// A dark square with a grid and a cross through its middle, and a round handle.
+juce::Image makePadFace (int size)
+{
+    juce::Image face (juce::Image::ARGB, size, size, true);
+    juce::Graphics g (face);
+    g.setColour (juce::Colour (0xff1c2430));
+    g.fillRoundedRectangle (face.getBounds().toFloat(), 6.0f);
+    g.setColour (juce::Colour (0xff34465c));
+
+    for (int i = size / 8; i < size; i += size / 8)
+    {
+        g.drawHorizontalLine (i, 2.0f, (float) size - 2.0f);
+        g.drawVerticalLine (i, 2.0f, (float) size - 2.0f);
+    }
+
+    g.setColour (juce::Colour (0xff5a7898));
+    g.drawHorizontalLine (size / 2, 2.0f, (float) size - 2.0f);
+    g.drawVerticalLine (size / 2, 2.0f, (float) size - 2.0f);
+    return face;
+}
+
+juce::Image makePadHandle (int size)
+{
+    juce::Image handle (juce::Image::ARGB, size, size, true);
+    juce::Graphics g (handle);
+    g.setColour (juce::Colour (0xffe8a030));
+    g.fillEllipse (1.0f, 1.0f, (float) size - 2.0f, (float) size - 2.0f);
+    g.setColour (juce::Colour (0xfffff0c0));
+    g.drawEllipse (2.0f, 2.0f, (float) size - 4.0f, (float) size - 4.0f, 1.5f);
+    return handle;
+}
+
 void fillStore()
 {
     if (! store().empty())
@@ -77,6 +110,8 @@ void fillStore()
     addPicture ("needle_strip.png", TestPictures::makeNeedleStrip (16, 120, 70));
     addPicture ("ring_strip.png", TestPictures::makeRingStrip (16, 48));
     addPicture ("slides.png", makeSlides());
+    addPicture ("pad_face.png", makePadFace (100));
+    addPicture ("pad-handle.png", makePadHandle (20));
 
     const juce::String svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 100 100\">"
                              "<path d=\"M50 5 L95 95 L5 95 Z\" fill=\"#000000\"/></svg>";
@@ -156,7 +191,30 @@ std::unique_ptr<PluginUI> buildInterface (const juce::String& layoutText, bool s
     auto ui = std::make_unique<PluginUI>();
     ui->setLayoutResources (testResources());
     ui->loadLayout (layoutText);
+    EXPECT_TRUE (waitForWebViews (*ui)) << "a web view did not load its page";
     return ui;
+}
+
+namespace
+{
+bool allWebViewsLoaded (const PluginUI& ui)
+{
+    for (const auto* view : ui.webBrowsers)
+        if (! view->hasFinishedLoading())
+            return false;
+
+    for (const auto* nested : ui.includedInterfaces)
+        if (! allWebViewsLoaded (*nested))
+            return false;
+
+    return true;
+}
+} // namespace
+
+bool waitForWebViews (PluginUI& ui)
+{
+    // WebKit starts in processes of its own, slowly on a small machine.
+    return WidgetTest::pumpMessagesUntil ([&] { return allWebViewsLoaded (ui); }, 60000);
 }
 
 juce::Image snapshot (juce::Component& component)

@@ -36,7 +36,9 @@ struct EventLog
 // The embedded resources plus the documents and pictures the tests build with: film strips
 // ("knob_strip.png", "button_strip.png", "fader_thumb.png", "fader_track.png",
 // "needle_face.png", "needle_strip.png", "ring_strip.png", "slides.png" of three pictures side
-// by side), "icon.svg", the font "serif-font.ttf" and any documents added with addDocument.
+// by side), the XY pad's "pad_face.png" (100 by 100) and "pad-handle.png" (20 by 20),
+// "icon.svg", the font "serif-font.ttf" and any documents added with addDocument. Pages of
+// HTML views and web views always come from the embedded resources.
 LayoutResources testResources();
 // Adds or replaces a test document, found by its file name.
 void addDocument (const juce::String& fileName, const juce::String& text);
@@ -70,8 +72,13 @@ private:
 juce::String shippedLayoutText();
 
 // An interface built from a document with the test resources, for the plug-in or the
-// standalone program.
+// standalone program, once its web views have loaded their pages.
 std::unique_ptr<PluginUI> buildInterface (const juce::String& layoutText, bool standalone = false);
+
+// Runs the message loop until every web view of the interface (nested ones too) has loaded
+// its page; false when one did not in time. JUCE's Linux view hangs when it is destroyed
+// while a load still reports to it.
+bool waitForWebViews (PluginUI& ui);
 
 // The component painted into an ARGB image of its size, as the screen would show it.
 juce::Image snapshot (juce::Component& component);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 using namespace LayoutTest;
 
 namespace
@@ -185,6 +187,17 @@ TEST_F (ShippedLayout, ControlsAreBuiltAsTheDocumentDescribes)
     EXPECT_EQ (catalogue.getFrameCount(), 2);
     EXPECT_EQ (catalogue.getBounds(), juce::Rectangle<int> (300, 100, 640, 320));
 
+    // The help page's view, empty until the editor loads the page into it.
+    auto* help = dynamic_cast<OrbHtmlTextEdit*> (find ("text_Help", "HELP"));
+    ASSERT_NE (help, nullptr);
+    EXPECT_TRUE (ui->htmlViews.contains (help));
+    EXPECT_EQ (help->getBounds(), juce::Rectangle<int> (5, 60, 1014, 448));
+    EXPECT_EQ (help->getEditor().findColour (StyledTextView::backgroundColourId), juce::Colour (0x00000000));
+    EXPECT_TRUE (help->isMobileStyle());
+    EXPECT_FALSE (help->getViewport().isVerticalScrollBarShown());
+    EXPECT_TRUE (help->getEditor().getText().isEmpty());
+    EXPECT_TRUE (ui->webBrowsers.isEmpty() && ui->xyPads.isEmpty() && ui->keyboards.isEmpty());
+
     // The two knobs with shadows.
     ASSERT_EQ (ui->shadowers.size(), 2);
     EXPECT_EQ (ui->shadowers[0]->getShadow().colour, juce::Colour (0xff8080ff));
@@ -226,12 +239,39 @@ TEST_F (ShippedLayout, ProgramChoicesArePickedInARealWindow)
     }
 }
 
+namespace
+{
+// Loads the help page into the help tab's view as the editor does once it is built.
+OrbHtmlTextEdit& showHelpPage (PluginUI& ui)
+{
+    auto& view = *findAs<OrbHtmlTextEdit> (ui, "text_Help");
+    view.resetText (true);
+    view.parseHtml (OrbHtmlTextEdit::loadPage ("help.htm"));
+    view.getEditor().setCaretPosition (0);
+    return view;
+}
+
+// Text shows in the area: many more colours than a plain page.
+bool showsText (const juce::Image& picture, juce::Rectangle<int> area)
+{
+    std::set<juce::uint32> colours;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            colours.insert (picture.getPixelAt (x, y).getARGB());
+
+    return colours.size() > 16;
+}
+} // namespace
+
 TEST (ShippedLayoutPictures, EachTabAt1024By512)
 {
     const auto paintTabs = [] (PluginUI& ui, const juce::String& deliverable)
     {
         // The editor hides the tab bar and switches pages itself.
         ui.setTabHeight (0);
+        auto& help = showHelpPage (ui);
+        ASSERT_TRUE (help.getEditor().getText().startsWith ("Glockwave"));
 
         for (const auto& name : ui.tabs->getTabNames())
         {
@@ -240,6 +280,12 @@ TEST (ShippedLayoutPictures, EachTabAt1024By512)
             EXPECT_EQ (picture.getBounds(), juce::Rectangle<int> (0, 0, 1024, 512));
             const auto file = "layout/" + deliverable + "-" + name.replaceCharacter (' ', '-').toLowerCase();
             EXPECT_TRUE (writeReviewPicture (file, picture));
+
+            if (name == "HELP")
+            {
+                EXPECT_TRUE (showsText (picture, help.getBounds())) << "the help page";
+                EXPECT_FALSE (showsText (picture, help.getBounds().withY (512 - 4).withHeight (4))) << "below the view";
+            }
 
             // The settings page holds the parameters and the catalogue in one place; the
             // editor shows one of them at a time.

@@ -1,6 +1,7 @@
 #include "EmbeddedResources.h"
 #include "OrbCustomWebBrowser.h"
 #include "Platform.h"
+#include "QuietWebKit.h"
 #include "RecordingStarter.h"
 #include "ReviewPictures.h"
 #include "WindowPicture.h"
@@ -104,7 +105,11 @@ class WatchedView : public OrbCustomWebBrowser
 public:
     using OrbCustomWebBrowser::OrbCustomWebBrowser;
 
-    void pageFinishedLoading (const juce::String& url) override { loaded.add (url); }
+    void pageFinishedLoading (const juce::String& url) override
+    {
+        OrbCustomWebBrowser::pageFinishedLoading (url);
+        loaded.add (url);
+    }
 
     bool pageAboutToLoad (const juce::String& url) override
     {
@@ -134,29 +139,25 @@ std::optional<juce::File> showAndWait (WatchedView& view, const std::function<vo
 {
     const auto before = filesIn (view.getPageFolder());
     show();
+    EXPECT_FALSE (view.hasFinishedLoading());
 
     for (const auto& file : filesIn (view.getPageFolder()))
         if (! before.contains (file))
-            return runUntil ([&] { return view.hasLoaded (file); }) ? std::optional<juce::File> (file) : std::nullopt;
+        {
+            if (! runUntil ([&] { return view.hasLoaded (file); }))
+                return std::nullopt;
+
+            EXPECT_TRUE (view.hasFinishedLoading());
+            return file;
+        }
 
     return std::nullopt;
 }
 
-// WebKit on a bare virtual display without a graphics card: software drawing only, and
-// nothing that could reach out (accessibility bus, settings daemon, session bus, proxy
-// discovery).
 class WebView : public testing::Test
 {
 public:
-    static void SetUpTestSuite()
-    {
-        ::setenv ("WEBKIT_DISABLE_COMPOSITING_MODE", "1", 1);
-        ::setenv ("WEBKIT_DISABLE_DMABUF_RENDERER", "1", 1);
-        ::setenv ("NO_AT_BRIDGE", "1", 1);
-        ::setenv ("GSETTINGS_BACKEND", "memory", 1);
-        ::setenv ("GIO_USE_PROXY_RESOLVER", "dummy", 1);
-        ::setenv ("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/glockwave-test-bus", 1);
-    }
+    static void SetUpTestSuite() { keepWebKitQuiet(); }
 
 protected:
     RecordingStarter browser; // no test starts a real one
@@ -230,6 +231,7 @@ TEST_F (WebView, WritesEachPageIntoANewFileOfItsOwnPrivateFolder)
                           .withWinWebView2Options (Options::WinWebView2 {}.withBackgroundColour (juce::Colours::white)));
     const auto folder = view.getPageFolder();
     const auto contents = OrbCustomWebBrowser::getTempContentFolder();
+    EXPECT_TRUE (runUntil ([&] { return view.hasFinishedLoading(); })) << "the blank page every view starts with";
 
     ASSERT_TRUE (folder.isDirectory());
     EXPECT_EQ (folder.getParentDirectory(), contents);

@@ -1,6 +1,12 @@
+#include "FileBytes.h"
+#include "HangWatchdog.h"
+#include "Platform.h"
+#include "RepeatedText.h"
 #include "StandaloneFilterApp.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 using OrbStandalone::StandaloneFilterApp;
 
@@ -34,4 +40,141 @@ TEST (StandaloneFilterApp, SettingsFolderIsTheProductsOwnFolderOnlyWhenThatIsAFo
     }
 
     appData.deleteRecursively();
+}
+
+namespace
+{
+// The application object with its settings file in reach, opened as the program opens it
+// when it makes its window.
+class ApplicationSettings : public StandaloneFilterApp
+{
+public:
+    ~ApplicationSettings() override
+    {
+        juce::PluginHostType::jucePlugInClientCurrentWrapperType = wrapperTypeBefore;
+        platform::setScreenSaverEnabled (true);
+    }
+
+    juce::PropertiesFile& open() { return *appProperties.getUserSettings(); }
+
+private:
+    const juce::AudioProcessor::WrapperType wrapperTypeBefore = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
+};
+
+std::string nested (int depth)
+{
+    return "<PROPERTIES>" + repeated ("<a>", depth) + repeated ("</a>", depth) + "</PROPERTIES>";
+}
+
+// A settings file as the program writes it.
+const std::string writtenByTheProgram = R"(<?xml version="1.0" encoding="UTF-8"?>
+
+<PROPERTIES>
+  <VALUE name="audioSetup">
+    <DEVICESETUP deviceType="JACK" audioOutputDeviceName="system" audioInputDeviceName=""
+                 audioDeviceRate="44100.0" audioDeviceBufSize="512">
+      <MIDIINPUT name="Keys" identifier="24-0"/>
+    </DEVICESETUP>
+  </VALUE>
+  <VALUE name="shouldMuteInput" val="1"/>
+  <VALUE name="filterState" val="12.JP1PJb7B6.A.."/>
+  <VALUE name="WindowBounds" val="10 20 1024 512"/>
+</PROPERTIES>
+)";
+} // namespace
+
+// JUCE's properties file would hand these to JUCE's XML parser, which hangs, reads past its
+// buffer or overflows its stack on them: each is moved aside before, and the program starts
+// with fresh settings that it can save.
+TEST (StandaloneFilterApp, UnreadableSettingsAreKeptAsideAndTheProgramStartsAfresh)
+{
+    const auto folder = StandaloneFilterApp::chooseSettingsFolder (platform::userApplicationDataFolder());
+    const auto file = folder.getChildFile ("Glockwave.settings");
+    const auto aside = folder.getChildFile ("Glockwave.settings.unreadable");
+
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        { "processing instruction followed by text", "<PROPERTIES><?" "?>x" },
+        { "a processing instruction inside the root", "<PROPERTIES><?pi data?>text</PROPERTIES>" },
+        { "cut inside a non-ASCII value", "<PROPERTIES><VALUE name=\"WindowBounds\" val=\"\xC3" },
+        { "30,000 nested elements", nested (30000) },
+        { "a value of 400,000 &amp;", "<PROPERTIES><VALUE name=\"x\" val=\"" + repeated ("&amp;", 400000) + "\"/></PROPERTIES>" },
+        { "JUCE's binary form", std::string ("PROP\x01\0\0\0WindowBounds\0" "1 2 3 4\0", 28) },
+        { "another root", "<Settings><VALUE name=\"WindowBounds\" val=\"1 2 3 4\"/></Settings>" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+
+        {
+            const HangWatchdog watchdog (c.what);
+            ApplicationSettings app;
+            auto& settings = app.open();
+            EXPECT_TRUE (settings.getAllProperties().getAllKeys().isEmpty());
+            settings.setValue ("WindowBounds", "10 20 1024 512");
+        }
+
+        EXPECT_EQ (contentsOf (aside), bytesOf (c.bytes));
+        const auto written = juce::parseXML (file);
+        ASSERT_NE (written, nullptr);
+        EXPECT_EQ (written->getChildByAttribute ("name", "WindowBounds")->getStringAttribute ("val"), "10 20 1024 512");
+    }
+
+    folder.deleteRecursively();
+}
+
+TEST (StandaloneFilterApp, ReadableSettingsStayWhereTheyAre)
+{
+    const auto folder = StandaloneFilterApp::chooseSettingsFolder (platform::userApplicationDataFolder());
+    const auto file = folder.getChildFile ("Glockwave.settings");
+
+    const struct
+    {
+        const char* what;
+        std::string bytes;
+        juce::String windowBounds;
+    } cases[] = {
+        { "as the program writes it", writtenByTheProgram, "10 20 1024 512" },
+        { "a comment after the root", "<PROPERTIES><VALUE name=\"WindowBounds\" val=\"5 6 7 8\"/></PROPERTIES>\n<!-- kept -->\n", "5 6 7 8" },
+        { "a blank before the closing bracket", "<PROPERTIES><VALUE name=\"WindowBounds\" val=\"5 6 7 8\"/></PROPERTIES >", "5 6 7 8" },
+        { "an empty file", "", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        // JUCE deletes the file for no bytes.
+        ASSERT_TRUE (c.bytes.empty() ? file.create().wasOk() : file.replaceWithData (c.bytes.data(), c.bytes.size()));
+
+        {
+            const HangWatchdog watchdog (c.what);
+            ApplicationSettings app;
+            EXPECT_EQ (app.open().getValue ("WindowBounds"), c.windowBounds);
+        }
+
+        EXPECT_EQ (contentsOf (file), bytesOf (c.bytes)) << "nothing changed, nothing written";
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1);
+    }
+
+    const auto audioSetup = [&] {
+        ApplicationSettings app;
+        return juce::parseXML (app.open().getValue ("audioSetup"));
+    };
+
+    ASSERT_TRUE (file.replaceWithText (writtenByTheProgram));
+    const auto setup = audioSetup();
+    ASSERT_NE (setup, nullptr);
+    EXPECT_EQ (setup->getStringAttribute ("deviceType"), "JACK");
+    EXPECT_EQ (setup->getChildByName ("MIDIINPUT")->getStringAttribute ("identifier"), "24-0");
+
+    folder.deleteRecursively();
 }

@@ -1,4 +1,6 @@
+#include "HangWatchdog.h"
 #include "Platform.h"
+#include "RepeatedText.h"
 #include "ShellTestSupport.h"
 
 using OrbStandalone::StandalonePluginHolder;
@@ -222,12 +224,18 @@ TEST_F (ShellTest, ProcessorStateThatDoesNotDecodeLeavesTheInitialState)
         { "no bytes", "0." },
         { "bytes that hold no state", juce::MemoryBlock ("no state", 8).toBase64Encoding() },
         { "RFC 4648 base64 of a valid block", juce::Base64::toBase64 (valid.getData(), valid.getSize()) },
+        // Written by something else: JUCE would try to allocate what the count says, and an
+        // int does not hold every count.
+        { "a negative byte count", "-1." + valid.toBase64Encoding().fromFirstOccurrenceOf (".", false, false) },
+        { "a byte count beyond an int", "99999999999999999999." },
+        { "a byte count of gigabytes", "2000000000.ABCD" },
     };
 
     for (const auto& [what, text] : cases)
     {
         SCOPED_TRACE (what);
         settings->setValue ("filterState", text);
+        const HangWatchdog watchdog (what);
         auto holder = makeHolder (oneStereoOutput());
         EXPECT_FLOAT_EQ (parameter (*holder, "sld_Volume").getValue(), initialVolume);
     }
@@ -235,6 +243,33 @@ TEST_F (ShellTest, ProcessorStateThatDoesNotDecodeLeavesTheInitialState)
     settings->setValue ("filterState", valid.toBase64Encoding());
     auto holder = makeHolder (oneStereoOutput());
     EXPECT_NEAR (parameter (*holder, "sld_Volume").getValue(), 0.25f, 0.001f);
+}
+
+// A device setup that JUCE's XML parser would hang on or overrun is no setup: the default
+// device opens.
+TEST_F (ShellTest, DeviceSetupsThatDoNotParseOpenTheDefaultDevice)
+{
+    const std::pair<const char*, juce::String> cases[] {
+        { "a processing instruction followed by text", "<e><?" "?>x" },
+        { "cut inside a non-ASCII name", juce::String::fromUTF8 ("<DEVICESETUP audioOutputDeviceName=\"Stereo \xc3\xa9") },
+        { "30,000 nested elements", juce::String (repeated ("<a>", 30000) + repeated ("</a>", 30000)) },
+        { "not XML", "Quad Out" },
+    };
+
+    for (const auto& [what, text] : cases)
+    {
+        SCOPED_TRACE (what);
+        settings->setValue ("audioSetup", text);
+        const HangWatchdog watchdog (what);
+        auto holder = makeHolder (oneStereoOutput());
+        ASSERT_NE (fakeDevice (*holder), nullptr);
+        EXPECT_EQ (fakeDevice (*holder)->getName(), "Stereo Out");
+    }
+
+    settings->setValue ("audioSetup", "<DEVICESETUP deviceType=\"Fake\" audioOutputDeviceName=\"Quad Out\"/>");
+    auto holder = makeHolder (oneStereoOutput());
+    ASSERT_NE (fakeDevice (*holder), nullptr);
+    EXPECT_EQ (fakeDevice (*holder)->getName(), "Quad Out");
 }
 
 TEST_F (ShellTest, HolderWithoutSettingsNeitherRestoresNorSaves)

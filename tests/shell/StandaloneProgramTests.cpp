@@ -77,3 +77,34 @@ TEST (StandaloneProgram, RunsOnJackShowsItsWindowAndSavesItsSettingsOnInterrupt)
     EXPECT_EQ (JackDummyServer::portsAndConnections().find ("Glockwave:"), std::string::npos) << "the program's JACK client is gone";
     programRun::expectSavedSettings (programRun::readSettings());
 }
+
+// A settings file on which JUCE's XML parser hangs is moved aside before the program reads
+// its settings: the program starts with fresh ones, shows its window and saves new ones.
+TEST (StandaloneProgram, StartsAfreshBesideASettingsFileItCannotRead)
+{
+    programRun::dataFolder().deleteRecursively();
+    ASSERT_TRUE (programRun::dataFolder().createDirectory());
+    const std::string hostile = "<PROPERTIES><?" "?>x";
+    ASSERT_TRUE (programRun::settingsFile().replaceWithData (hostile.data(), hostile.size()));
+
+    const juce::File log (GLOCKWAVE_TEST_OUTPUT_FOLDER "/glockwave-standalone-fresh-settings.log");
+    ChildProgram program ({ GLOCKWAVE_STANDALONE_PROGRAM }, log.getFullPathName().toStdString());
+
+    EXPECT_TRUE (waitFor ([&] {
+        const auto capture = captureWindow ("Glockwave");
+        return (capture.has_value() && capture->countColours() > 16) || ! program.isRunning();
+    })) << "no window";
+    ASSERT_TRUE (program.isRunning()) << log.loadFileAsString();
+
+    program.signal (SIGINT);
+    const auto exitCode = program.waitForExit (30000);
+    ASSERT_TRUE (exitCode.has_value()) << "the program did not quit";
+    EXPECT_EQ (*exitCode, 0) << log.loadFileAsString();
+
+    juce::MemoryBlock aside;
+    programRun::dataFolder().getChildFile ("Glockwave.settings.unreadable").loadFileAsData (aside);
+    EXPECT_EQ (aside, juce::MemoryBlock (hostile.data(), hostile.size()));
+
+    const auto settings = programRun::readSettings();
+    EXPECT_TRUE (settings.containsKey ("WindowBounds") && settings.containsKey ("filterState")) << settings.getDescription();
+}

@@ -35,6 +35,7 @@ public:
         const auto dataFolder = folder.getChildFile (".config/Orbenfield/Glockwave");
         removeLockFile (dataFolder.getChildFile ("Glockwave.programs"));
         removeLockFile (dataFolder.getChildFile ("Glockwave.globals"));
+        removeLockFile (dataFolder.getChildFile ("Glockwave.settings"));
         folder.deleteRecursively();
     }
 
