@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PluginUI.h"
+#include "StandaloneFilterWindow.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -62,10 +63,12 @@ public:
     StandaloneProgramWindow();
     ~StandaloneProgramWindow();
 
+    OrbStandalone::StandaloneFilterWindow& getWindow() const { return *window; }
+
 private:
     juce::File folder;
     std::unique_ptr<juce::PropertiesFile> settings;
-    std::unique_ptr<juce::DocumentWindow> window;
+    std::unique_ptr<OrbStandalone::StandaloneFilterWindow> window;
 };
 
 // The embedded "MainUI.xml" as the editor reads it.
