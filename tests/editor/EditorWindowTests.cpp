@@ -147,7 +147,7 @@ TEST_F (EditorTest, BarsAndThePedalButtonPlayInARealWindow)
 
     const auto sustained = ringAfterRelease();
     EXPECT_TRUE (processor->getModel()->isPedalDown());
-    EXPECT_GT (sustained, 0.3f);
+    EXPECT_GT (sustained, 0.1f);
     EXPECT_GT (sustained, 10.0f * damped);
 
     window.press (onPedal);

@@ -1,5 +1,8 @@
 #include "ChildProgram.h"
+#include "JackLevelMeter.h"
 #include "ProgramRunSupport.h"
+#include "ReviewPictures.h"
+#include "WindowInput.h"
 #include "WindowPicture.h"
 
 #include <juce_graphics/juce_graphics.h>
@@ -32,6 +35,33 @@ bool writePng (const WindowCapture& capture, const juce::File& file)
     juce::FileOutputStream out (file);
     return out.openedOk() && juce::PNGImageFormat().writeImageToStream (toImage (capture), out);
 }
+
+bool playsIntoJack()
+{
+    const auto ports = JackDummyServer::portsAndConnections();
+    return ports.find ("Glockwave:out_1\n   system:playback_1") != std::string::npos
+        && ports.find ("Glockwave:out_2\n   system:playback_2") != std::string::npos;
+}
+
+// The window is shown after the devices started; it is painted when it shows more than its
+// background.
+std::optional<WindowCapture> paintedWindow()
+{
+    std::optional<WindowCapture> capture;
+    waitFor ([&] {
+        capture = captureWindow ("Glockwave");
+        return capture.has_value() && capture->countColours() > 16;
+    });
+    return capture;
+}
+
+void quitByInterrupt (ChildProgram& program, const juce::File& log)
+{
+    program.signal (SIGINT);
+    const auto exitCode = program.waitForExit (30000);
+    ASSERT_TRUE (exitCode.has_value()) << "the program did not quit";
+    EXPECT_EQ (*exitCode, 0) << log.loadFileAsString();
+}
 } // namespace
 
 // The built program on a JACK server with the dummy driver: it plays into JACK, shows its
@@ -45,22 +75,11 @@ TEST (StandaloneProgram, RunsOnJackShowsItsWindowAndSavesItsSettingsOnInterrupt)
     const juce::File log (GLOCKWAVE_TEST_OUTPUT_FOLDER "/glockwave-standalone-run.log");
     ChildProgram program ({ GLOCKWAVE_STANDALONE_PROGRAM }, log.getFullPathName().toStdString());
 
-    const auto connected = [] {
-        const auto ports = JackDummyServer::portsAndConnections();
-        return ports.find ("Glockwave:out_1\n   system:playback_1") != std::string::npos
-            && ports.find ("Glockwave:out_2\n   system:playback_2") != std::string::npos;
-    };
-
-    ASSERT_TRUE (waitFor ([&] { return connected() || ! program.isRunning(); }) && connected())
+    ASSERT_TRUE (waitFor ([&] { return playsIntoJack() || ! program.isRunning(); }) && playsIntoJack())
         << JackDummyServer::portsAndConnections() << log.loadFileAsString();
 
-    // The window is shown after the devices started; it is painted when it shows more
-    // than its background.
-    std::optional<WindowCapture> capture;
-    EXPECT_TRUE (waitFor ([&] {
-        capture = captureWindow ("Glockwave");
-        return capture.has_value() && capture->countColours() > 16;
-    }));
+    const auto capture = paintedWindow();
+    EXPECT_TRUE (capture.has_value());
 
     if (capture.has_value())
     {
@@ -69,10 +88,7 @@ TEST (StandaloneProgram, RunsOnJackShowsItsWindowAndSavesItsSettingsOnInterrupt)
         std::printf ("Screenshot of the program's window: %s\n", screenshot.getFullPathName().toRawUTF8());
     }
 
-    program.signal (SIGINT);
-    const auto exitCode = program.waitForExit (30000);
-    ASSERT_TRUE (exitCode.has_value()) << "the program did not quit";
-    EXPECT_EQ (*exitCode, 0) << log.loadFileAsString();
+    quitByInterrupt (program, log);
 
     EXPECT_EQ (JackDummyServer::portsAndConnections().find ("Glockwave:"), std::string::npos) << "the program's JACK client is gone";
     programRun::expectSavedSettings (programRun::readSettings());
@@ -107,4 +123,67 @@ TEST (StandaloneProgram, StartsAfreshBesideASettingsFileItCannotRead)
 
     const auto settings = programRun::readSettings();
     EXPECT_TRUE (settings.containsKey ("WindowBounds") && settings.containsKey ("filterState")) << settings.getDescription();
+}
+
+// The instrument's own window in the running program: a click on a bar of the screen
+// vibraphone sounds at the program's JACK outputs, and a release damps it, unless the pedal
+// button was clicked first.
+TEST (StandaloneProgram, ABarClickedInItsWindowSoundsAndThePedalButtonSustainsIt)
+{
+    JackDummyServer jack;
+    ASSERT_TRUE (jack.isRunning()) << "jackd did not start";
+    programRun::chooseJackDevice();
+
+    const juce::File log (GLOCKWAVE_TEST_OUTPUT_FOLDER "/glockwave-standalone-play.log");
+    ChildProgram program ({ GLOCKWAVE_STANDALONE_PROGRAM }, log.getFullPathName().toStdString());
+    ASSERT_TRUE (waitFor ([&] { return playsIntoJack() || ! program.isRunning(); }) && playsIntoJack()) << log.loadFileAsString();
+
+    const auto window = paintedWindow();
+    ASSERT_TRUE (window.has_value());
+
+    // The editor fills the window below the title bar, inside a border as wide at the bottom
+    // as at the sides; its interface's pages lie one pixel in.
+    const int border = (window->width - 1024) / 2;
+    const juce::Point<int> page (border + 1, window->height - 512 - border + 1);
+    const auto bar60 = page + juce::Point<int> (211, 130 + 191 + 130); // low on the bar of middle C
+    const auto pedal = page + juce::Point<int> (945 + 27, 450 + 30);
+
+    JackLevelMeter meter;
+    ASSERT_TRUE (meter.isOpen());
+    ASSERT_TRUE (meter.listenTo ("Glockwave:out_1", "Glockwave:out_2"));
+
+    const auto click = [] (juce::Point<int> at) {
+        ASSERT_TRUE (pressInWindow ("Glockwave", at.x, at.y));
+        std::this_thread::sleep_for (std::chrono::milliseconds (60));
+        ASSERT_TRUE (releaseInWindow ("Glockwave", at.x, at.y));
+    };
+
+    // The level half a second after the bar is let go, against the stroke's own.
+    const auto ringAfterRelease = [&] (const char* picture) {
+        EXPECT_TRUE (pressInWindow ("Glockwave", bar60.x, bar60.y));
+        const auto struck = meter.peakOver (250);
+
+        if (const auto playing = captureWindow ("Glockwave"))
+        {
+            EXPECT_TRUE (writeReviewPicture (picture, toImage (*playing)));
+        }
+
+        EXPECT_TRUE (releaseInWindow ("Glockwave", bar60.x, bar60.y));
+        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+        const auto after = meter.peakOver (200);
+        EXPECT_GT (struck, 0.05f) << "a click on a bar plays it";
+        return struck > 0.0f ? after / struck : 1.0f;
+    };
+
+    EXPECT_LT (meter.peakOver (300), 1.0e-4f) << "silent before the click";
+    const auto damped = ringAfterRelease ("editor-window/standalone-program-playing");
+    EXPECT_LT (damped, 0.05f);
+
+    click (pedal);
+    std::this_thread::sleep_for (std::chrono::milliseconds (500));
+    const auto sustained = ringAfterRelease ("editor-window/standalone-program-pedal-down");
+    EXPECT_GT (sustained, 0.1f);
+    EXPECT_GT (sustained, 10.0f * damped);
+
+    quitByInterrupt (program, log);
 }

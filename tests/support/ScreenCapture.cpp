@@ -1,4 +1,5 @@
 #include "ScreenCapture.h"
+#include "X11Windows.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -11,25 +12,54 @@ std::size_t WindowCapture::countColours() const
     return std::unordered_set<std::uint32_t> (rgb.begin(), rgb.end()).size();
 }
 
-namespace
+Window findMappedTopLevelWindow (Display* display, const std::string& title)
 {
-std::optional<WindowCapture> captureIfTitled (Display* display, Window window, const std::string& title)
-{
-    // The title may be UTF-8, which XFetchName does not return.
-    XTextProperty name {};
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
 
-    if (XGetWMName (display, window, &name) == 0 || name.value == nullptr)
+    if (XQueryTree (display, DefaultRootWindow (display), &root, &parent, &children, &count) == 0)
+        return 0;
+
+    Window found = 0;
+
+    for (unsigned int i = 0; i < count && found == 0; ++i)
+    {
+        // The title may be UTF-8, which XFetchName does not return.
+        XTextProperty name {};
+
+        if (XGetWMName (display, children[i], &name) == 0 || name.value == nullptr)
+            continue;
+
+        const bool matches = title == std::string (reinterpret_cast<const char*> (name.value), name.nitems);
+        XFree (name.value);
+
+        XWindowAttributes attributes {};
+
+        if (matches && XGetWindowAttributes (display, children[i], &attributes) != 0 && attributes.map_state == IsViewable)
+            found = children[i];
+    }
+
+    if (children != nullptr)
+        XFree (children);
+
+    return found;
+}
+
+std::optional<WindowCapture> captureWindow (const std::string& title)
+{
+    std::unique_ptr<Display, int (*) (Display*)> display (XOpenDisplay (nullptr), XCloseDisplay);
+
+    if (display == nullptr)
         return std::nullopt;
 
-    const bool matches = title == std::string (reinterpret_cast<const char*> (name.value), name.nitems);
-    XFree (name.value);
-
+    const auto window = findMappedTopLevelWindow (display.get(), title);
     XWindowAttributes attributes {};
 
-    if (! matches || XGetWindowAttributes (display, window, &attributes) == 0 || attributes.map_state != IsViewable)
+    if (window == 0 || XGetWindowAttributes (display.get(), window, &attributes) == 0)
         return std::nullopt;
 
-    auto* image = XGetImage (display, window, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height, AllPlanes, ZPixmap);
+    auto* image = XGetImage (display.get(), window, 0, 0, (unsigned) attributes.width, (unsigned) attributes.height, AllPlanes, ZPixmap);
 
     if (image == nullptr)
         return std::nullopt;
@@ -45,30 +75,4 @@ std::optional<WindowCapture> captureIfTitled (Display* display, Window window, c
 
     XDestroyImage (image);
     return capture;
-}
-} // namespace
-
-std::optional<WindowCapture> captureWindow (const std::string& title)
-{
-    std::unique_ptr<Display, int (*) (Display*)> display (XOpenDisplay (nullptr), XCloseDisplay);
-
-    if (display == nullptr)
-        return std::nullopt;
-
-    Window root = 0, parent = 0;
-    Window* children = nullptr;
-    unsigned int count = 0;
-
-    if (XQueryTree (display.get(), DefaultRootWindow (display.get()), &root, &parent, &children, &count) == 0)
-        return std::nullopt;
-
-    std::optional<WindowCapture> result;
-
-    for (unsigned int i = 0; i < count && ! result.has_value(); ++i)
-        result = captureIfTitled (display.get(), children[i], title);
-
-    if (children != nullptr)
-        XFree (children);
-
-    return result;
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+// Mouse input for a top-level window of any process, through the X server's test extension,
+// the way a user's mouse would give it: the pointer moves there and the button goes down or
+// up. Positions are in the window's own coordinates.
+struct WindowPosition
+{
+    int x = 0, y = 0;
+};
+
+// Where the mapped top-level window with this title lies on the screen.
+std::optional<WindowPosition> findWindowOnScreen (const std::string& title);
+
+bool pressInWindow (const std::string& title, int x, int y);
+bool releaseInWindow (const std::string& title, int x, int y);
