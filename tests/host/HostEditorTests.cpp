@@ -1,0 +1,132 @@
+#include "HostedPlugin.h"
+#include "ReviewPictures.h"
+#include "ScreenCapture.h"
+#include "WindowInput.h"
+#include "WindowPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace
+{
+const std::string windowTitle { "Glockwave VST3 Editor" };
+
+bool deliverUntil (const std::function<bool()>& condition, int milliseconds = 20000)
+{
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
+    }
+
+    return true;
+}
+
+// The plug-in's window as the screen shows it, once it has been painted.
+std::optional<juce::Image> shownWindow()
+{
+    std::optional<WindowCapture> capture;
+    deliverUntil ([&] {
+        capture = captureWindow (windowTitle);
+        return capture.has_value() && capture->countColours() > 16;
+    });
+
+    return capture.has_value() ? std::optional<juce::Image> (toImage (*capture)) : std::nullopt;
+}
+
+double differingShare (const juce::Image& a, const juce::Image& b)
+{
+    if (a.getBounds() != b.getBounds())
+        return 1.0;
+
+    int differing = 0;
+
+    for (int y = 0; y < a.getHeight(); y += 2)
+        for (int x = 0; x < a.getWidth(); x += 2)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+    return differing / (double) ((a.getWidth() / 2) * (a.getHeight() / 2));
+}
+
+void clickAt (int x, int y)
+{
+    ASSERT_TRUE (pressInWindow (windowTitle, x, y));
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
+    ASSERT_TRUE (releaseInWindow (windowTitle, x, y));
+}
+} // namespace
+
+// The built plug-in's editor in a host's window: the instrument's own interface at its
+// design size, whose buttons lead to every tab and back.
+TEST (HostEditor, OpensTheInstrumentsEditorAndShowsEveryTab)
+{
+    HostedGlockwave host (44100.0, 512);
+    auto& plugin = host.plugin();
+    ASSERT_TRUE (plugin.hasEditor());
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getWidth(), 1024);
+    EXPECT_EQ (editor->getHeight(), 512);
+    EXPECT_FALSE (editor->isResizable());
+
+    editor->setName (windowTitle);
+    editor->setTopLeftPosition (20, 20);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+
+    const auto main = shownWindow();
+    ASSERT_TRUE (main.has_value()) << "the editor never painted";
+    ASSERT_EQ (main->getBounds(), juce::Rectangle<int> (0, 0, 1024, 512));
+    EXPECT_TRUE (writeReviewPicture ("editor-window/vst3-host-main", *main));
+
+    // A bar of the screen vibraphone, in its resting grey.
+    EXPECT_NEAR (main->getPixelAt (211, 400).getBrightness(), 0.59f, 0.02f);
+
+    struct Step
+    {
+        const char* name;
+        juce::Point<int> click;
+    };
+
+    // Each click lands on a button of the tab shown before it.
+    const Step steps[] = {
+        { "settings", { 990, 105 } },            // the gears on the main page
+        { "settings-parameters", { 110, 250 } }, // "Show Parameters"
+        { "main-again", { 998, 25 } },           // the settings page's close button
+        { "help", { 940, 105 } },                // the manual's button on the main page
+        { "main-from-help", { 998, 25 } },       // the help page's close button
+    };
+
+    std::vector<juce::Image> tabs { *main };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.name);
+        const auto before = tabs.back();
+        clickAt (step.click.x, step.click.y);
+
+        std::optional<juce::Image> shown;
+        EXPECT_TRUE (deliverUntil ([&] {
+            shown = shownWindow();
+            return shown.has_value() && differingShare (*shown, before) > 0.1;
+        })) << "the click changed nothing";
+
+        ASSERT_TRUE (shown.has_value());
+        tabs.push_back (*shown);
+        EXPECT_TRUE (writeReviewPicture (juce::String ("editor-window/vst3-host-") + step.name, *shown));
+    }
+
+    // The close buttons lead back to the main page as it was.
+    EXPECT_LT (differingShare (tabs[3], *main), 0.01);
+    EXPECT_LT (differingShare (tabs[5], *main), 0.01);
+    EXPECT_GT (differingShare (tabs[1], tabs[4]), 0.1) << "settings and help look alike";
+
+    editor->removeFromDesktop();
+    editor = nullptr;
+}
