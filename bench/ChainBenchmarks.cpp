@@ -1,4 +1,5 @@
 #include "PluginProjectAudioProcessor.h"
+#include "PreparedProcessor.h"
 #include "RateCounters.h"
 #include "dsp/VibraphoneBarKernels.h"
 #include "dsp/VibraphoneModel.h"
@@ -51,14 +52,6 @@ bool keptSounding (benchmark::State& state, const VibraphoneModel& model, int ba
 
     state.SkipWithError ("the model did not keep the promised number of bars sounding");
     return false;
-}
-
-std::unique_ptr<PluginProjectAudioProcessor> preparedProcessor (double rate, int blockSize)
-{
-    auto processor = std::make_unique<PluginProjectAudioProcessor>();
-    processor->setRateAndBufferSizeDetails (rate, blockSize);
-    processor->prepareToPlay (rate, blockSize);
-    return processor;
 }
 
 // All 49 bars ring with the pedal down; fewer are held keys without the pedal.
