@@ -1,3 +1,4 @@
+#include "OrbNotificationSystem.h"
 #include "ProcessorTestSupport.h"
 
 #include <cmath>
@@ -421,6 +422,31 @@ TEST_F (ProcessorTest, UpdateParameterMessages)
     EXPECT_EQ (log.messages, juce::StringArray ({ "UpdateParameter=0" }));
     EXPECT_EQ (recorder.values.size(), 1u);
     parameter (*p, "sld_Volume").removeListener (&recorder);
+
+    p->removeActionListener (&log);
+}
+
+// The news checker belongs to the processor; its findings reach the editor as a message, and
+// none when nothing is unread.
+TEST_F (ProcessorTest, UnreadNewsIsAnnouncedAsShowNotifications)
+{
+    auto p = makeProcessor();
+    MessageLog log;
+    p->addActionListener (&log);
+    MessageLog::deliver();
+    log.messages.clear();
+
+    auto& news = p->getNotificationSystem();
+    ASSERT_TRUE (news.onNotificationsAvailable != nullptr);
+    EXPECT_TRUE (news.notifications.empty()) << "no server, no news";
+
+    news.onNotificationsAvailable (0);
+    MessageLog::deliver();
+    EXPECT_TRUE (log.messages.isEmpty());
+
+    news.onNotificationsAvailable (2);
+    MessageLog::deliver();
+    EXPECT_EQ (log.messages, juce::StringArray ({ "ShowNotifications" }));
 
     p->removeActionListener (&log);
 }

@@ -68,6 +68,12 @@ TEST_F (EditorTest, ProcessorsMakeTheInstrumentsEditorAndOnlyTheNewestOneListens
     EXPECT_EQ (second->getProgramCombo()->selectedId, 2);
     EXPECT_NE (editor->getProgramCombo()->selectedId, 2);
 
+    auto& news = processor->getNotificationSystem();
+    news.notifications.push_back ({ 4, "2025-01-01", "News", "https://news.example/4" });
+    news.onNotificationsAvailable (1);
+    pumpMessages (50);
+    EXPECT_EQ (news.getParentComponent(), second->getPluginUI().findPanel ("MAIN"));
+
     second = nullptr;
     volume.setValueNotifyingHost (0.75f);
     pumpMessages (80);
