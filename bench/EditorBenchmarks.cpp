@@ -1,5 +1,6 @@
 #include "PluginProjectAudioProcessorEditor.h"
 #include "PreparedProcessor.h"
+#include "RepaintLog.h"
 #include "dsp/VibraphoneModel.h"
 
 #include <benchmark/benchmark.h>
@@ -12,22 +13,6 @@ std::unique_ptr<PluginProjectAudioProcessorEditor> openEditor (PluginProjectAudi
 {
     return std::unique_ptr<PluginProjectAudioProcessorEditor> (dynamic_cast<PluginProjectAudioProcessorEditor*> (processor.createEditor()));
 }
-
-// What a window's peer would repaint: the areas of the editor that asked to be repainted
-// since the last paint, in the editor's coordinates.
-struct DirtyRegion : juce::CachedComponentImage
-{
-    void paint (juce::Graphics&) override {}
-    bool invalidateAll() override { return false; }
-    bool invalidate (const juce::Rectangle<int>& area) override
-    {
-        region.add (area);
-        return true;
-    }
-    void releaseResources() override {}
-
-    juce::RectangleList<int> region;
-};
 
 // A host opening the plug-in's window: the processor exists, the editor is made, its
 // interface built from the layout document (pictures decoded once before, as after the first
@@ -83,7 +68,8 @@ void BM_EditorTickAllBarsSounding (benchmark::State& state)
 
     auto editor = openEditor (*processor);
     editor->setVisible (true);
-    auto* dirty = new DirtyRegion();
+    // The areas of the editor that ask to be repainted: what a window's peer would repaint.
+    auto* dirty = new RepaintLog();
     editor->setCachedComponentImage (dirty);
 
     float levels[vibraphone::numBars] {};
@@ -95,18 +81,25 @@ void BM_EditorTickAllBarsSounding (benchmark::State& state)
 
     juce::Image window (juce::Image::RGB, 1024, 512, true);
 
+    juce::RectangleList<int> region;
+
     for (auto _ : state)
     {
-        dirty->region.clear();
+        dirty->areas.clear();
         editor->timerCallback();
 
+        region.clear();
+
+        for (const auto& area : dirty->areas)
+            region.add (area);
+
         juce::Graphics g (window);
-        g.reduceClipRegion (dirty->region);
+        g.reduceClipRegion (region);
         editor->paintEntireComponent (g, true);
         benchmark::DoNotOptimize (window.getPixelAt (512, 400));
     }
 
-    state.counters["repainted pixels"] = (double) dirty->region.getBounds().getWidth() * dirty->region.getBounds().getHeight();
+    state.counters["repainted area"] = (double) region.getBounds().getWidth() * region.getBounds().getHeight();
     editor->setCachedComponentImage (nullptr);
 }
 BENCHMARK (BM_EditorTickAllBarsSounding)->Unit (benchmark::kMillisecond);
