@@ -8,7 +8,7 @@
 
 namespace
 {
-// A piano pedal seen from above, in units of a 2410 by 1780 box at (10, 10): a stem from the
+// A piano pedal's silhouette, in units of a 2410 by 1780 box at (10, 10): a stem from the
 // top edge that widens through curves into a broad foot with rounded corners.
 juce::Path makePedalShape()
 {
