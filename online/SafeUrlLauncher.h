@@ -7,7 +7,7 @@
 // The one way the instrument opens a web address in the user's browser. Addresses come from
 // pages, server replies and layout documents, so only plain http and https addresses pass,
 // and the browser is started without a shell, with the address as its own argument.
-// (JUCE's launchInDefaultBrowser hands the address to a shell unquoted on Linux.)
+// (JUCE's own launcher hands the address to a shell unquoted on Linux.)
 namespace SafeUrlLauncher
 {
 // A well-formed http or https address: scheme in any case, a host name, IPv4 or bracketed

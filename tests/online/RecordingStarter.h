@@ -3,7 +3,7 @@
 #include "SafeUrlLauncher.h"
 
 // Stands in for the browser while it lives: records each command that would have started
-// one, its parts joined by '|' ("xdg-open|http://...").
+// one, its parts joined by '|' ("xdg-open|http://127.0.0.1/...").
 class RecordingStarter
 {
 public:
