@@ -1,4 +1,5 @@
 #include "LoopbackServer.h"
+#include "MakerServer.h"
 #include "OnlineTestSupport.h"
 #include "ProductCatalogue.h"
 #include "ReviewPictures.h"
