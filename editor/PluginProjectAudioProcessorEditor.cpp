@@ -37,7 +37,7 @@ juce::Path makePedalShape()
 PluginProjectAudioProcessorEditor::PluginProjectAudioProcessorEditor (PluginProjectAudioProcessor& p)
     : juce::AudioProcessorEditor (p),
       processor (p),
-      catalogue (p.catalogueImage)
+      catalogue (p.catalogueImage, p.getServerRoot())
 {
     // Messages the editor sends itself come back later, on the message thread.
     addActionListener (this);

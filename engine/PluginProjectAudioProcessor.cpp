@@ -1,5 +1,6 @@
 #include "PluginProjectAudioProcessor.h"
 
+#include "MakerServer.h"
 #include "OrbNotificationSystem.h"
 #include "Platform.h"
 #include "PluginProjectAudioProcessorEditor.h"
@@ -46,7 +47,13 @@ bool isStepped (const ParameterEntry& row)
 } // namespace
 
 PluginProjectAudioProcessor::PluginProjectAudioProcessor()
-    : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true))
+    : PluginProjectAudioProcessor (MakerServer::root())
+{
+}
+
+PluginProjectAudioProcessor::PluginProjectAudioProcessor (const juce::String& root)
+    : AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      serverRoot (root)
 {
     dataFolder = makeDataFolder();
 
@@ -98,7 +105,7 @@ PluginProjectAudioProcessor::PluginProjectAudioProcessor()
 
     startTimer (updateMessageIntervalMs);
 
-    notificationSystem = std::make_unique<OrbNotificationSystem> (dataFolder);
+    notificationSystem = std::make_unique<OrbNotificationSystem> (dataFolder, serverRoot);
     notificationSystem->onNotificationsAvailable = [this] (int count) {
         if (count > 0)
             sendActionMessage ("ShowNotifications");

@@ -28,7 +28,10 @@ class PluginProjectAudioProcessor : public juce::AudioProcessor,
                                     private juce::Timer
 {
 public:
+    // Asks the maker's server of the build (MakerServer::root()) for news and the catalogue.
     PluginProjectAudioProcessor();
+    // Asks the server at this root instead: tests hand a loopback server's.
+    explicit PluginProjectAudioProcessor (const juce::String& serverRoot);
     ~PluginProjectAudioProcessor() override;
 
     const juce::String getName() const override;
@@ -92,6 +95,8 @@ public:
 
     // The maker's news, checked once per processor; its bell is shown by the editor.
     OrbNotificationSystem& getNotificationSystem() const { return *notificationSystem; }
+    // Where the news and the editor's catalogue are asked for; empty: nowhere.
+    const juce::String& getServerRoot() const noexcept { return serverRoot; }
 
     // The product catalogue's picture strip, made by the first editor that receives the
     // catalogue and kept for the processor's life, so later editors don't ask again.
@@ -190,6 +195,8 @@ private:
     // MIDI program changes whose values are set; the message thread then makes the program
     // current and announces it.
     LockFreeQueue<ProgramChangeDone, 64> pendingProgramChanges;
+
+    juce::String serverRoot;
 
     // A component: made and deleted on the message thread, like the processor itself.
     std::unique_ptr<OrbNotificationSystem> notificationSystem;

@@ -1,5 +1,6 @@
 #include "OrbNotificationSystem.h"
 
+#include "MakerServer.h"
 #include "Platform.h"
 #include "SafeUrlLauncher.h"
 #include "ServerReply.h"

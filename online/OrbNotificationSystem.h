@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AsyncHttpStringGet.h"
-#include "MakerServer.h"
 #include "OrbCustomComboBox.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -29,8 +28,7 @@ public:
 
     // The data folder ends with the path separator. The request starts at once and never
     // holds up the caller; with an empty server root nothing is requested.
-    explicit OrbNotificationSystem (const juce::String& dataFolder,
-                                    const juce::String& serverRoot = MakerServer::root());
+    OrbNotificationSystem (const juce::String& dataFolder, const juce::String& serverRoot);
     ~OrbNotificationSystem() override;
 
     // Called with the number of unread items when the reply brought one or more.

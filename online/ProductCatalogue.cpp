@@ -1,5 +1,6 @@
 #include "ProductCatalogue.h"
 
+#include "MakerServer.h"
 #include "SafeUrlLauncher.h"
 #include "ServerReply.h"
 

@@ -2,7 +2,6 @@
 
 #include "AsyncHttpStringGet.h"
 #include "AsyncImageDownloader.h"
-#include "MakerServer.h"
 #include "OrbImageSlideSelector.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,9 +25,9 @@ public:
     // More children than this in a reply are dropped, with their pictures and product pages.
     static constexpr int maximumEntries = 32;
 
-    // keptStrip is where the strip lives; it must outlive this object.
-    explicit ProductCatalogue (std::unique_ptr<juce::Image>& keptStrip,
-                               const juce::String& serverRoot = MakerServer::root());
+    // keptStrip is where the strip lives; it must outlive this object. With an empty server
+    // root nothing is requested.
+    ProductCatalogue (std::unique_ptr<juce::Image>& keptStrip, const juce::String& serverRoot);
     ~ProductCatalogue();
 
     // Asks for the catalogue when there is a selector and no strip yet. Message thread.

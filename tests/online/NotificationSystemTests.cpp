@@ -1,6 +1,7 @@
 #include "LoopbackServer.h"
 #include "OnlineTestSupport.h"
 #include "OrbNotificationSystem.h"
+#include "PluginProjectAudioProcessor.h"
 #include "ReviewPictures.h"
 
 #include <gtest/gtest.h>
@@ -21,9 +22,9 @@ class NewsClient
 public:
     // `prepare` sets up the data folder before the system starts.
     NewsClient (LoopbackServer& server, const std::string& name, const std::string& reply,
-                const std::function<void (const juce::File& readIdsFile)>& prepare = {})
+                const std::function<void (const juce::File& readIdsFile)>& prepare = {}, int replyDelayMs = 0)
     {
-        server.setRoute ("/" + name + "/check_notifications.asp", LoopbackServer::text (reply));
+        server.setRoute ("/" + name + "/check_notifications.asp", LoopbackServer::text (reply, 200, replyDelayMs));
 
         if (prepare)
             prepare (readIdsFile());
@@ -242,6 +243,17 @@ TEST (OrbNotificationSystem, RepliesWithoutNewsShowNothing)
     }
 }
 
+// "Error TIMEOUT" is no result yet: a reply that comes after it is read as any other.
+TEST (OrbNotificationSystem, AReplyAfterTheTimeOutIsStillRead)
+{
+    LoopbackServer server;
+    NewsClient client (server, "late", newsReply ({ entryWithId (5) }), {}, 3000);
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! client.announced.empty(); }));
+    EXPECT_EQ (client.announced, std::vector<int> { 1 });
+    EXPECT_EQ (client.listTexts(), juce::StringArray ("News number 5"));
+}
+
 // Choosing an item opens its link, records its ID in notifications.bin exactly and takes it
 // off the list; the last one leaves "No new notifications." and no badge.
 TEST (OrbNotificationSystem, ChoosingAnItemRecordsItAsRead)
@@ -373,33 +385,72 @@ TEST (OrbNotificationSystem, ShowsTheBellWithItsListAndShakesWithoutBadge)
     EXPECT_TRUE (hasPixelNear (picture, badgeRed, 10));
 }
 
+// Milliseconds that ten lives of what `make` makes take, each dropped once its request has
+// reached the route: the making and the dropping, not the wait between.
+template <typename Make>
+double tenLifetimes (const LoopbackServer& server, const std::string& route, Make&& make)
+{
+    const auto before = server.requestCount (route);
+    double total = 0.0;
+
+    for (int i = 1; i <= 10; ++i)
+    {
+        decltype (make()) made;
+        total += millisecondsFor ([&] { made = make(); });
+        EXPECT_TRUE (pumpMessagesUntil ([&] { return server.requestCount (route) == before + i; }));
+        total += millisecondsFor ([&] { made.reset(); });
+    }
+
+    return total;
+}
+
+// A server that answers the news at once under "answering/" and never under "stalling/".
+struct AnsweringAndStallingServer
+{
+    AnsweringAndStallingServer()
+    {
+        auto never = LoopbackServer::text ("");
+        never.delayMs = -1;
+        server.setRoute ("/stalling/check_notifications.asp", never);
+        server.setRoute ("/answering/check_notifications.asp", LoopbackServer::text (newsReply ({ entryWithId (1) })));
+    }
+
+    juce::String root (const std::string& name) const { return toJuce (server.root() + name + "/"); }
+
+    LoopbackServer server;
+};
+
 // The processor makes a checker when it is made and drops it when it goes: neither may wait
 // for the network. Made and dropped against a server that never answers, it takes no longer
 // than against one that answers at once (the bound is generous; the work is milliseconds).
 TEST (OrbNotificationSystem, MakingAndDroppingItNeverWaitsForTheServer)
 {
-    LoopbackServer server;
-    auto never = LoopbackServer::text ("");
-    never.delayMs = -1;
-    server.setRoute ("/stalling/check_notifications.asp", never);
-    server.setRoute ("/answering/check_notifications.asp", LoopbackServer::text (newsReply ({ entryWithId (1) })));
-
+    AnsweringAndStallingServer makers;
     TemporaryFolder folder;
 
     const auto lifetimes = [&] (const std::string& name) {
-        double total = 0.0;
-
-        for (int i = 1; i <= 10; ++i)
-        {
-            std::unique_ptr<OrbNotificationSystem> checker;
-            total += millisecondsFor ([&] { checker = std::make_unique<OrbNotificationSystem> (folder.path(), toJuce (server.root() + name + "/")); });
-            EXPECT_TRUE (pumpMessagesUntil ([&] { return server.requestCount ("/" + name + "/check_notifications.asp") == i; }));
-            total += millisecondsFor ([&] { checker.reset(); });
-        }
-
-        return total;
+        return tenLifetimes (makers.server, "/" + name + "/check_notifications.asp",
+                             [&] { return std::make_unique<OrbNotificationSystem> (folder.path(), makers.root (name)); });
     };
 
+    const auto answering = lifetimes ("answering");
+    const auto stalling = lifetimes ("stalling");
+
+    EXPECT_LT (stalling, 2.0 * answering + 250.0) << "stalling " << stalling << " ms, answering " << answering << " ms";
+    BackgroundTransfer::waitForAllWorkers();
+}
+
+// The same for whole processors, as a host makes and drops them while it scans or loads.
+TEST (PluginProjectAudioProcessor, IsMadeAndDroppedAsFastWhileTheServerStalls)
+{
+    AnsweringAndStallingServer makers;
+
+    const auto lifetimes = [&] (const std::string& name) {
+        return tenLifetimes (makers.server, "/" + name + "/check_notifications.asp",
+                             [&] { return std::make_unique<PluginProjectAudioProcessor> (makers.root (name)); });
+    };
+
+    lifetimes ("answering"); // the first processor makes the data folder and its files
     const auto answering = lifetimes ("answering");
     const auto stalling = lifetimes ("stalling");
 

@@ -1,4 +1,5 @@
 #include "LoopbackServer.h"
+#include "MakerServer.h"
 #include "OnlineTestSupport.h"
 #include "ProductCatalogue.h"
 #include "ReviewPictures.h"
@@ -113,9 +114,9 @@ struct Shop
 {
     explicit Shop (LoopbackServer& s) : server (s) {}
 
-    void open (const std::string& reply)
+    void open (const std::string& reply, int replyDelayMs = 0)
     {
-        server.setRoute ("/promo/getxml.asp", LoopbackServer::text (reply));
+        server.setRoute ("/promo/getxml.asp", LoopbackServer::text (reply, 200, replyDelayMs));
         catalogue = std::make_unique<ProductCatalogue> (strip, toJuce (server.root()));
         catalogue->startCatalogueDownload (&selector);
     }
@@ -300,6 +301,21 @@ TEST (ProductCatalogue, PicturesThatFailLeaveTheirCellsBlack)
     }
 
     EXPECT_TRUE (colourAt (*shop.strip, last * cellWidth + 320, 100, blue));
+}
+
+// "Error TIMEOUT" is no result yet: a catalogue that comes after it is shown as any other.
+TEST (ProductCatalogue, AReplyAfterTheTimeOutIsStillShown)
+{
+    LoopbackServer server;
+    server.setRoute ("/pics/a.png", picture (pngOf (640, 320, blue)));
+
+    Shop shop (server);
+    shop.open (catalogue ("https://shop.example/", { entry (1, "pics/a.png", "Late") }), 3000);
+
+    ASSERT_TRUE (shop.stripArrived());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shop.hasCaption (0); }));
+    EXPECT_EQ (shop.selector.getFrameCount(), 1);
+    EXPECT_TRUE (colourAt (*shop.strip, 320, 100, blue));
 }
 
 TEST (ProductCatalogue, RepliesWithoutProductsChangeNothing)

@@ -1,0 +1,350 @@
+#include "LoopbackServer.h"
+#include "OnlineTestSupport.h"
+#include "OrbNotificationSystem.h"
+#include "PluginProjectAudioProcessorEditor.h"
+#include "ProcessorTestSupport.h"
+#include "ReviewPictures.h"
+#include "WindowInput.h"
+#include "WindowPicture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace OnlineTest;
+
+namespace
+{
+const juce::Colour badgeRed (0xffff0000);
+
+struct Product
+{
+    int id;
+    const char* name;
+    const char* caption;
+    juce::Colour colour;
+};
+
+const Product products[] = {
+    { 7, "MARIMBA", "Marimba: rosewood bars, five octaves", juce::Colour (0xff8a4b2a) },
+    { 42, "CELESTA", "Celesta: the music box of the orchestra", juce::Colour (0xff2a5b8a) },
+    { 19, "TUBULAR BELLS", "Tubular Bells: chimes for the finale", juce::Colour (0xff3d7a4a) },
+};
+
+// A product's picture as the maker's server would have it: a row of bars on a gradient, with
+// the product's name.
+std::string productPicture (const Product& product)
+{
+    juce::Image image (juce::Image::RGB, 640, 320, true);
+    {
+        juce::Graphics g (image);
+        g.setGradientFill (juce::ColourGradient (product.colour.brighter (0.6f), 0.0f, 0.0f, product.colour.darker (0.6f), 0.0f, 320.0f, false));
+        g.fillAll();
+
+        g.setColour (juce::Colours::white.withAlpha (0.8f));
+        for (int i = 0; i < 12; ++i)
+        {
+            const auto height = 170.0f - 9.0f * (float) i;
+            g.fillRoundedRectangle (62.0f + 44.0f * (float) i, 40.0f + (170.0f - height) / 2.0f, 32.0f, height, 4.0f);
+        }
+
+        g.setFont (juce::Font (44.0f, juce::Font::bold));
+        g.drawText (product.name, 0, 224, 640, 56, juce::Justification::centred);
+    }
+
+    juce::MemoryOutputStream png;
+    juce::PNGImageFormat().writeImageToStream (image, png);
+    return std::string (static_cast<const char*> (png.getData()), png.getDataSize());
+}
+
+// The maker's server on the loopback interface: news for this instrument (two items for it,
+// one for another product) and a catalogue of three products with their pictures.
+struct MakersServer
+{
+    explicit MakersServer (int pictureDelayMs = 0)
+    {
+        server.setRoute ("/check_notifications.asp", LoopbackServer::text (R"(<?xml version="1.0"?>
+<Notifications>
+  <Entry ID="11" Link="https://news.example/read?item=11">New programs for your vibraphone</Entry>
+  <Entry ID="12" Product_Code="RQZT" OS_Name="Windows 11" Link="https://news.example/read?item=12">Version 1.2 is out</Entry>
+  <Entry ID="13" Product_Code="OTHR" Link="https://news.example/read?item=13">For another product</Entry>
+</Notifications>)"));
+
+        std::string catalogue = R"(<?xml version="1.0"?><Products BaseURL="https://shop.example/product?id=">)";
+
+        for (const auto& product : products)
+        {
+            const auto path = "promo/" + std::to_string (product.id) + ".png";
+            auto picture = LoopbackServer::text (productPicture (product), 200, pictureDelayMs);
+            picture.contentType = "image/png";
+            server.setRoute ("/" + path, picture);
+            catalogue += "<Entry ID=\"" + std::to_string (product.id) + "\" img=\"" + path + "\">" + product.caption + "</Entry>";
+        }
+
+        server.setRoute ("/promo/getxml.asp", LoopbackServer::text (catalogue + "</Products>"));
+    }
+
+    juce::String root() const { return toJuce (server.root()); }
+
+    bool allPicturesAsked() const
+    {
+        for (const auto& product : products)
+            if (server.requestCount ("/promo/" + std::to_string (product.id) + ".png") != 1)
+                return false;
+
+        return true;
+    }
+
+    LoopbackServer server;
+};
+
+std::unique_ptr<PluginProjectAudioProcessorEditor> openEditor (PluginProjectAudioProcessor& processor)
+{
+    return std::unique_ptr<PluginProjectAudioProcessorEditor> (dynamic_cast<PluginProjectAudioProcessorEditor*> (processor.createEditor()));
+}
+
+// The caption box, drawn last with its picture, marks a cell of the strip as finished.
+bool hasCaption (const juce::Image& strip, int cell)
+{
+    return strip.getPixelAt (cell * 640 + 8, 310).getBrightness() > 0.6f;
+}
+
+// The share of the area's pixels in which two pictures differ.
+double differingShare (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int differing = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+    return differing / (double) juce::jmax (1, area.getWidth() * area.getHeight());
+}
+
+bool isBlack (juce::Colour c)
+{
+    return c.getRed() == 0 && c.getGreen() == 0 && c.getBlue() == 0;
+}
+
+// The editor in a window of its own on the virtual display, clicked and pictured as the X
+// server shows it.
+class EditorOnScreen
+{
+public:
+    explicit EditorOnScreen (PluginProjectAudioProcessorEditor& e) : editor (e)
+    {
+        editor.setName (title);
+        window = std::make_unique<WidgetTest::DesktopWindow> (editor);
+    }
+
+    bool isOpen() const { return window != nullptr && window->isOpen(); }
+    void close() { window = nullptr; }
+
+    // Presses and releases the mouse over the component's point, through the X server.
+    void click (juce::Component& component, juce::Point<int> where)
+    {
+        const auto at = editor.getLocalPoint (&component, where);
+        ASSERT_TRUE (pressInWindow (title, at.x, at.y));
+        pumpMessages (60);
+        ASSERT_TRUE (releaseInWindow (title, at.x, at.y));
+        pumpMessages (60);
+    }
+
+    void clickCentre (juce::Component& component) { click (component, component.getLocalBounds().getCentre()); }
+
+    // The window as the screen shows it, once it shows what `shown` looks for.
+    juce::Image pictureOnceShown (const std::function<bool (const juce::Image&)>& shown)
+    {
+        juce::Image picture;
+        const auto seen = pumpMessagesUntil ([&] {
+            if (const auto capture = captureWindow (title))
+                picture = toImage (*capture);
+
+            return picture.isValid() && shown (picture);
+        }, 20000);
+
+        if (! seen)
+            writeReviewPicture ("editor-window/online-not-shown", picture);
+
+        EXPECT_TRUE (seen) << "the screen never showed it; its last picture is editor-window/online-not-shown.png";
+        return picture;
+    }
+
+    juce::Point<int> inWindow (juce::Component& component, juce::Point<int> where) const
+    {
+        return editor.getLocalPoint (&component, where);
+    }
+
+    juce::Rectangle<int> areaInWindow (juce::Component& component) const
+    {
+        return editor.getLocalArea (&component, component.getLocalBounds());
+    }
+
+private:
+    static constexpr const char* title = "Glockwave editor with the maker's server";
+    PluginProjectAudioProcessorEditor& editor;
+    std::unique_ptr<WidgetTest::DesktopWindow> window;
+};
+
+// A processor asking the loopback server, with the editor a host opens at once.
+class OnlineEditorTest : public ProcessorTest
+{
+protected:
+    void openWith (const MakersServer& makers)
+    {
+        processor = std::make_unique<PluginProjectAudioProcessor> (makers.root());
+        processor->setRateAndBufferSizeDetails (44100.0, 512);
+        processor->prepareToPlay (44100.0, 512);
+        editor = openEditor (*processor);
+    }
+
+    void TearDown() override
+    {
+        editor = nullptr;
+        processor = nullptr;
+        BackgroundTransfer::waitForAllWorkers();
+    }
+
+    PluginUI& ui() const { return editor->getPluginUI(); }
+    juce::Component& find (const juce::String& id, const juce::String& tab) const { return *ui().findComponent (id, ui().findPanel (tab), 0); }
+
+    RecordingStarter browser;
+    std::unique_ptr<PluginProjectAudioProcessor> processor;
+    std::unique_ptr<PluginProjectAudioProcessorEditor> editor;
+};
+} // namespace
+
+// The whole road in a real window: the news arrives as a shaking bell with a count, a click
+// opens its list, choosing an item opens its link and records it as read; the settings page
+// shows the catalogue, and a tap opens the product's page.
+TEST_F (OnlineEditorTest, ShowsTheNewsAndTheCatalogueFromTheMakersServer)
+{
+    MakersServer makers;
+    openWith (makers);
+    EditorOnScreen screen (*editor);
+    ASSERT_TRUE (screen.isOpen());
+
+    auto& bell = processor->getNotificationSystem();
+    auto& main = *ui().findPanel ("MAIN");
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return bell.getParentComponent() == &main && bell.shakeAmplitude <= 0.01f; }, 20000))
+        << "the bell never came, or never stopped shaking";
+    ASSERT_EQ (bell.notifications.size(), 2u);
+
+    const auto bellArea = screen.areaInWindow (bell);
+    const auto withBell = screen.pictureOnceShown ([&] (const juce::Image& p) { return hasPixelNear (p.getClippedImage (bellArea), badgeRed, 10); });
+    EXPECT_TRUE (writeReviewPicture ("editor-window/main-with-notifications", withBell));
+
+    // The list lies over the bell: a click on the bell opens it.
+    auto& list = *bell.notificationList;
+    screen.clickCentre (bell);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return list.isPopupShown(); })) << "the click did not open the list";
+    WidgetTest::letTheDesktopAnimatorRest();
+    ASSERT_EQ (list.getRows().size(), 2);
+    EXPECT_EQ (list.getRows()[0]->getText(), "New programs for your vibraphone");
+    EXPECT_EQ (list.getRows()[1]->getText(), "Version 1.2 is out");
+
+    auto& viewport = list.getViewport();
+    const auto listArea = screen.areaInWindow (viewport);
+    EXPECT_EQ (listArea.getPosition(), screen.inWindow (bell, { 0, 32 }));
+    EXPECT_EQ (listArea.getHeight(), 64);
+    EXPECT_EQ (listArea.getWidth(), bell.maxTextWidth + 10);
+    const auto listOpen = screen.pictureOnceShown ([&] (const juce::Image& p) {
+        return differingShare (p, withBell, listArea) > 0.5 && p.getPixelAt (listArea.getRight() - 1, listArea.getBottom() - 1) != withBell.getPixelAt (listArea.getRight() - 1, listArea.getBottom() - 1);
+    });
+    EXPECT_TRUE (writeReviewPicture ("editor-window/notification-list-open", listOpen));
+
+    auto& secondRow = *list.getRows()[1];
+    screen.clickCentre (secondRow);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return browser.commands.size() == 1; }));
+    EXPECT_EQ (browser.commands[0], "xdg-open|https://news.example/read?item=12");
+
+    juce::MemoryBlock written;
+    ASSERT_TRUE (bell.getReadIdsFile().loadFileAsData (written));
+    EXPECT_EQ (written.toString(), "12");
+    EXPECT_EQ (bell.getReadIdsFile(), dataFolder().getChildFile ("notifications.bin"));
+    ASSERT_EQ (bell.notifications.size(), 1u);
+    EXPECT_EQ (bell.notifications[0].id, 11);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! list.isPopupShown() && list.getRows().size() == 1; }));
+
+    // The catalogue has come meanwhile; once every picture is in its cell, the settings page.
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        const auto& strip = processor->catalogueImage;
+        return strip != nullptr && hasCaption (*strip, 0) && hasCaption (*strip, 1) && hasCaption (*strip, 2);
+    }, 20000));
+    const auto& strip = *processor->catalogueImage;
+    EXPECT_EQ (strip.getBounds(), juce::Rectangle<int> (0, 0, 1920, 320));
+
+    screen.clickCentre (find ("btn_Settings", "MAIN"));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ui().tabs->getCurrentTabName() == "SETTINGS"; }));
+
+    auto& selector = dynamic_cast<OrbImageSlideSelector&> (find ("selOrbCatalog", "SETTINGS"));
+    EXPECT_EQ (selector.getFrameCount(), 3);
+    const auto inPicture = screen.inWindow (selector, { 20, 12 });
+    const auto withCatalogue = screen.pictureOnceShown ([&] (const juce::Image& p) { return WidgetTest::coloursNear (p.getPixelAt (inPicture.x, inPicture.y), strip.getPixelAt (20, 12), 4); });
+    EXPECT_TRUE (writeReviewPicture ("editor-window/settings-with-catalogue", withCatalogue));
+
+    const auto caption = screen.inWindow (selector, { 12, 310 });
+    EXPECT_TRUE (WidgetTest::coloursNear (withCatalogue.getPixelAt (caption.x, caption.y), strip.getPixelAt (12, 310), 4)) << "the caption box";
+
+    // A tap in the middle opens the product shown; a tap at the right edge shows the next one.
+    screen.clickCentre (selector);
+    screen.click (selector, { selector.getWidth() - 8, selector.getHeight() / 2 });
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return selector.getImageComponent().getX() == -640 && ! selector.isSnapping(); }));
+    screen.clickCentre (selector);
+
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return browser.commands.size() == 3; }));
+    EXPECT_EQ (browser.commands[1], "xdg-open|https://shop.example/product?id=7");
+    EXPECT_EQ (browser.commands[2], "xdg-open|https://shop.example/product?id=42");
+
+    // A host that closes and reopens the window: the strip stays with the processor, and
+    // nothing is asked again.
+    screen.close();
+    editor = nullptr;
+    editor = openEditor (*processor);
+    pumpMessages (300);
+    EXPECT_EQ (makers.server.requestCount ("/promo/getxml.asp"), 1);
+    EXPECT_EQ (makers.server.requestCount ("/check_notifications.asp"), 1);
+    EXPECT_FALSE (dynamic_cast<OrbImageSlideSelector&> (find ("selOrbCatalog", "SETTINGS")).onClick);
+}
+
+// A window closed while its pictures download, or with their hand-overs waiting in the message
+// queue: nothing reaches the strip, the closed editor or its interface (AddressSanitizer
+// watches in the online sanitizer run), and the strip stays for the next editor.
+TEST_F (OnlineEditorTest, ClosedWhilePicturesDownloadDeliversNothing)
+{
+    for (const bool handedOver : { false, true })
+    {
+        SCOPED_TRACE (handedOver ? "hand-overs queued" : "still downloading");
+        dataFolder().deleteRecursively();
+
+        // The pictures come a second after they are asked for: long after the editor is closed.
+        const int pictureDelayMs = 1000;
+        MakersServer makers (pictureDelayMs);
+        openWith (makers);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return processor->catalogueImage != nullptr && makers.allPicturesAsked(); }));
+
+        if (handedOver)
+            BackgroundTransfer::waitForAllWorkers();
+
+        editor = nullptr;
+        pumpMessages (pictureDelayMs + 500);
+
+        const auto& strip = *processor->catalogueImage;
+
+        for (int cell = 0; cell < 3; ++cell)
+        {
+            EXPECT_TRUE (isBlack (strip.getPixelAt (cell * 640 + 320, 100))) << cell;
+            EXPECT_FALSE (hasCaption (strip, cell)) << cell;
+        }
+
+        editor = openEditor (*processor);
+        pumpMessages (100);
+        EXPECT_EQ (makers.server.requestCount ("/promo/getxml.asp"), 1);
+
+        editor = nullptr;
+        processor = nullptr;
+        BackgroundTransfer::waitForAllWorkers();
+    }
+}
