@@ -16,7 +16,7 @@ LayoutResources::LayoutResources (Lookup lookupToUse)
 
 juce::String LayoutResources::resourceNameFor (const juce::String& fileName)
 {
-    return fileName.replaceCharacter ('.', '_').removeCharacters ("-");
+    return juce::String::fromUTF8 (toResourceName (fileName.toStdString()).c_str());
 }
 
 const char* LayoutResources::find (const juce::String& fileName, int& size) const
@@ -92,11 +92,4 @@ juce::String LayoutResources::textOfBytes (const char* data, int size)
 
     characters[length] = 0;
     return juce::String (juce::CharPointer_UTF32 (characters.get()));
-}
-
-juce::String LayoutResources::utf8Text (const juce::String& fileName) const
-{
-    int size = 0;
-    const auto* data = find (fileName, size);
-    return data != nullptr ? juce::String::fromUTF8 (data, (int) lengthUpToZero (data, size)) : juce::String();
 }

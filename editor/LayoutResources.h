@@ -28,8 +28,6 @@ public:
     juce::String bytesAsText (const juce::String& fileName) const;
     // Bytes 0x80 to 0xff become the characters U+0080 to U+00FF; stops at a zero byte.
     static juce::String textOfBytes (const char* data, int size);
-    // The bytes up to the first zero byte, read as UTF-8; empty when missing.
-    juce::String utf8Text (const juce::String& fileName) const;
 
 private:
     const char* find (const juce::String& fileName, int& size) const;

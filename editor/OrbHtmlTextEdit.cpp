@@ -1,6 +1,7 @@
 #include "OrbHtmlTextEdit.h"
 
 #include "EmbeddedResources.h"
+#include "LayoutResources.h"
 #include "Platform.h"
 #include "SafeUrlLauncher.h"
 
@@ -741,9 +742,7 @@ juce::String OrbHtmlTextEdit::loadPage (const juce::String& fileName)
         return juce::String::fromUTF8 (bytes, length);
 
     // Not UTF-8 after all: one character per byte rather than guesses at broken sequences.
-    Characters latin1 (bytes, bytes + length);
-    std::transform (bytes, bytes + length, latin1.begin(), [] (char b) { return (juce::juce_wchar) (unsigned char) b; });
-    return toString (latin1);
+    return LayoutResources::textOfBytes (bytes, length);
 }
 
 void OrbHtmlTextEdit::resized()

@@ -154,5 +154,7 @@ bool GlobalSettingsFile::writeFile (const juce::StringPairArray& toWrite) const
             e->setAttribute (valueAttribute, toWrite.getAllValues()[i]);
     }
 
-    return doc.writeTo (file);
+    juce::MemoryOutputStream text;
+    doc.writeTo (text);
+    return replaceFileContents (file, text.getData(), text.getDataSize());
 }

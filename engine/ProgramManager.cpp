@@ -37,23 +37,6 @@ int nextIdInDocument (const juce::XmlElement& root)
 
     return nextIdAfter (highest);
 }
-
-// A temporary file takes the place of the old one only when all of it was written: JUCE's
-// File::replaceWithData ignores a failed write and would leave a cut-off bank on a full disk.
-bool replaceContents (const juce::File& file, const void* data, size_t size)
-{
-    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk() || ! out.write (data, size))
-            return false;
-    }
-
-    // A short write is no error to the stream's status, so the size is what tells.
-    return temporary.getFile().getSize() == (juce::int64) size && temporary.overwriteTargetFileWithTemporary();
-}
 } // namespace
 
 ProgramManager::ProgramManager (const juce::String& folderText, const juce::String& name, const juce::Array<juce::AudioProcessorParameter*>& processorParameters)
@@ -93,7 +76,7 @@ bool ProgramManager::writeBank (const juce::XmlElement& document) const
     juce::MemoryOutputStream text;
     document.writeTo (text);
 
-    return text.getDataSize() <= maximumProgramsFileBytes && replaceContents (file, text.getData(), text.getDataSize());
+    return text.getDataSize() <= maximumProgramsFileBytes && replaceFileContents (file, text.getData(), text.getDataSize());
 }
 
 bool ProgramManager::isRightRoot (const juce::XmlElement* root) const
@@ -350,7 +333,7 @@ void ProgramManager::restoreFactoryBank()
     if (file.existsAsFile())
         copyToBackup();
 
-    if (! replaceContents (file, data, (size_t) size))
+    if (! replaceFileContents (file, data, (size_t) size))
         return;
 
     loadPrograms();

@@ -61,3 +61,18 @@ void keepUnreadableFileAside (const juce::File& file)
 
     file.moveFileTo (aside);
 }
+
+bool replaceFileContents (const juce::File& file, const void* data, size_t size)
+{
+    juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
+
+    {
+        juce::FileOutputStream out (temporary.getFile());
+
+        if (! out.openedOk() || ! out.write (data, size))
+            return false;
+    }
+
+    // A short write is no error to the stream's status, so the size is what tells.
+    return temporary.getFile().getSize() == (juce::int64) size && temporary.overwriteTargetFileWithTemporary();
+}

@@ -38,3 +38,8 @@ private:
 // "<file>.unreadable2", ..., so that what replaces it never destroys what the user had.
 // Empty files are left where they are. Call it while holding the file's SharedFileLock.
 void keepUnreadableFileAside (const juce::File& file);
+
+// Replaces the file's contents, or leaves the file as it was: a temporary file takes its
+// place only when every byte was written (JUCE's own writers ignore a short write, which
+// would leave a cut-off file on a full disk).
+bool replaceFileContents (const juce::File& file, const void* data, size_t size);

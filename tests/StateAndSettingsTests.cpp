@@ -1,4 +1,5 @@
 #include "ProcessorTestSupport.h"
+#include "ScopedFullDisk.h"
 
 namespace
 {
@@ -208,6 +209,25 @@ TEST_F (ProcessorTest, GlobalSettingsAreSharedByLaterInstances)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "PROPERTIES");
     EXPECT_EQ (xml->getChildByAttribute ("name", "MidiChannel")->getStringAttribute ("val"), "3");
+}
+
+// A settings save on a full disk leaves the file as it was, never a cut-off one.
+TEST_F (ProcessorTest, GlobalSettingsSurviveASaveOnAFullDisk)
+{
+    makeProcessor()->setGlobalSetting ("MidiChannel", "3");
+    const auto globals = dataFolder().getChildFile ("Glockwave.globals");
+    const auto before = globals.loadFileAsString();
+    ASSERT_TRUE (before.contains ("MidiChannel"));
+
+    auto p = makeProcessor();
+    p->setGlobalSetting ("MidiChannel", "5");
+    {
+        const ScopedFullDisk fullDisk;
+        p.reset(); // saves the changed setting
+    }
+
+    EXPECT_EQ (globals.loadFileAsString(), before);
+    EXPECT_EQ (makeProcessor()->getMidiChannel(), 3);
 }
 
 // Completeness is read from the parsed document: other well-formed endings restore, and a
