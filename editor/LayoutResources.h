@@ -20,6 +20,9 @@ public:
 
     bool contains (const juce::String& fileName) const;
 
+    // The resource's bytes and size, or null and 0 when missing.
+    const char* find (const juce::String& fileName, int& size) const;
+
     // Invalid when missing or not a picture. Decoded once through JUCE's image cache.
     juce::Image picture (const juce::String& fileName) const;
     // Null when missing or not a font.
@@ -30,7 +33,5 @@ public:
     static juce::String textOfBytes (const char* data, int size);
 
 private:
-    const char* find (const juce::String& fileName, int& size) const;
-
     Lookup lookup;
 };

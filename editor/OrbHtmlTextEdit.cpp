@@ -1,6 +1,5 @@
 #include "OrbHtmlTextEdit.h"
 
-#include "EmbeddedResources.h"
 #include "LayoutResources.h"
 #include "Platform.h"
 #include "SafeUrlLauncher.h"
@@ -116,8 +115,7 @@ juce::String entityText (const Characters& name)
 
 const char* resourceBytes (const juce::String& fileName, int& size)
 {
-    const auto name = toResourceName (fileName.toStdString());
-    return getResourceByName (name.c_str(), size);
+    return LayoutResources().find (fileName, size);
 }
 
 // Pictures come from the embedded resources only, named by a bare file name: a name with a
@@ -240,13 +238,11 @@ juce::Typeface::Ptr OrbHtmlTextEdit::embeddedTypeface (const juce::String& face)
     if (const auto found = embeddedTypefaces.find (face); found != embeddedTypefaces.end())
         return found->second;
 
-    int size = 0;
-    const auto* bytes = resourceBytes (face, size);
+    auto typeface = LayoutResources().typeface (face);
 
-    if (bytes == nullptr || size <= 0)
+    if (typeface == nullptr)
         return nullptr;
 
-    auto typeface = juce::Typeface::createSystemTypefaceFor (bytes, (size_t) size);
     embeddedTypefaces[face] = typeface;
     return typeface;
 }
