@@ -1,12 +1,19 @@
 #include "ControlEventBinding.h"
 
 #include "LayoutParameter.h"
+#include "OrbPadXY.h"
 #include "PluginUI.h"
 
 void ControlEventBinding::report (PluginUI& ui, const juce::String& componentID, double value)
 {
     if (ui.onControlEvent)
         ui.onControlEvent (ui.layoutCode, componentID, value);
+}
+
+void ControlEventBinding::reportGesture (PluginUI& ui, const juce::String& componentID, bool starting)
+{
+    if (ui.onControlGesture)
+        ui.onControlGesture (ui.layoutCode, componentID, starting);
 }
 
 void ControlEventBinding::listenToSlider (PluginUI& ui, juce::Slider& slider)
@@ -103,6 +110,12 @@ void ControlEventBinding::includeForward (PluginUI& outer, PluginUI& nested)
         if (outer->onControlEvent)
             outer->onControlEvent (layoutCode, componentID, value);
     };
+
+    nested.onControlGesture = [outer = &outer] (const juce::String& layoutCode, const juce::String& componentID, bool starting)
+    {
+        if (outer->onControlGesture)
+            outer->onControlGesture (layoutCode, componentID, starting);
+    };
 }
 
 std::function<void (float, float)> ControlEventBinding::xyChange (PluginUI& ui, const juce::String& idX, const juce::String& idY)
@@ -114,5 +127,20 @@ std::function<void (float, float)> ControlEventBinding::xyChange (PluginUI& ui, 
 
         report (*ui, idX, (double) x);
         report (*ui, idY, (double) y);
+    };
+}
+
+void ControlEventBinding::xyDrag (PluginUI& ui, OrbPadXY& pad, const juce::String& idX, const juce::String& idY)
+{
+    pad.onDragStart = [ui = &ui, idX, idY]
+    {
+        reportGesture (*ui, idX, true);
+        reportGesture (*ui, idY, true);
+    };
+
+    pad.onDragEnd = [ui = &ui, idX, idY]
+    {
+        reportGesture (*ui, idX, false);
+        reportGesture (*ui, idY, false);
     };
 }

@@ -6,6 +6,7 @@
 
 class OrbCustomComboBox;
 class OrbImageSlideSelector;
+class OrbPadXY;
 class OrbRollerBox;
 class PluginUI;
 class SingleFrameImgButton;
@@ -13,13 +14,17 @@ struct LayoutParameter;
 
 // What each layout control reports when the user operates it: (the layout code of the
 // interface that built it, its component ID, a value), through that interface's
-// onControlEvent, read at the moment of the event. Setting a value from the program never
-// reports.
+// onControlEvent, read at the moment of the event. Controls that are dragged also report the
+// drag's start and end through onControlGesture, so that the values in between make one
+// edit. Setting a value from the program never reports.
 class ControlEventBinding
 {
 public:
     // Reports through the interface's onControlEvent, when it is set.
     static void report (PluginUI& ui, const juce::String& componentID, double value);
+    // A drag of the control starts (true) or ends (false), through onControlGesture when it
+    // is set. Sliders report theirs through the interface's slider listener operations.
+    static void reportGesture (PluginUI& ui, const juce::String& componentID, bool starting);
 
     // The interface's listener operations report the slider's value, the button's toggle
     // state (1.0 or 0.0) or the box's selected item ID.
@@ -41,10 +46,13 @@ public:
     static void slideSelection (PluginUI& ui, OrbImageSlideSelector& selector);
     // The ID of the item a click advanced to.
     static void rollerSelection (PluginUI& ui, OrbRollerBox& rollerBox);
-    // Every event of the nested interface, unchanged (its own layout code), to the outer one.
+    // Every event and drag of the nested interface, unchanged (its own layout code), to the
+    // outer one.
     static void includeForward (PluginUI& outer, PluginUI& nested);
     // For an XY pad's value function: x under idX, then y under idY.
     static std::function<void (float, float)> xyChange (PluginUI& ui, const juce::String& idX, const juce::String& idY);
+    // An XY pad's drag, from the press to the release, for both axes: x first, then y.
+    static void xyDrag (PluginUI& ui, OrbPadXY& pad, const juce::String& idX, const juce::String& idY);
 
     // The value a slide selector's picture stands for: min + (max - min) * index / (frames - 1);
     // min for a selector of one picture.

@@ -799,7 +799,9 @@ using B = ControlEventBinding;
 
 void bindXyPad (PluginUI& ui, OrbPadXY& pad, const LayoutParameter& p)
 {
-    pad.onValueChange = B::xyChange (ui, p.style.text ("ParameterID_X"), p.style.text ("ParameterID_Y"));
+    const auto idX = p.style.text ("ParameterID_X"), idY = p.style.text ("ParameterID_Y");
+    pad.onValueChange = B::xyChange (ui, idX, idY);
+    B::xyDrag (ui, pad, idX, idY);
 }
 
 // The table ------------------------------------------------------------------------------

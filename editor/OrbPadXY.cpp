@@ -86,6 +86,9 @@ void OrbPadXY::paint (juce::Graphics& g)
 
 void OrbPadXY::mouseDown (const juce::MouseEvent& e)
 {
+    if (onDragStart)
+        onDragStart();
+
     updateFromMouse (e);
 
     if (onPress)
@@ -103,4 +106,7 @@ void OrbPadXY::mouseUp (const juce::MouseEvent& e)
 
     if (onPress)
         onPress (e);
+
+    if (onDragEnd)
+        onDragEnd();
 }

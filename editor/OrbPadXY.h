@@ -22,6 +22,11 @@ public:
     // Called after the update on mouse-down and mouse-up.
     std::function<void (const juce::MouseEvent&)> onPress;
 
+    // A drag from the press to the release: called before the first update of a press and
+    // after the last one of its release, so that every value lies between the two.
+    std::function<void()> onDragStart;
+    std::function<void()> onDragEnd;
+
     // Sets the values and moves the handle to match, without reporting. Values outside the
     // range place the handle outside its travel until the next mouse action.
     void setXY (float x, float y);

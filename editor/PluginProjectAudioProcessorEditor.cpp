@@ -51,6 +51,11 @@ PluginProjectAudioProcessorEditor::~PluginProjectAudioProcessorEditor()
     processor.removeActionListener (this);
     stopTimer();
     pluginUI->removeMouseListener (this);
+
+    // A slider destroyed while dragged reports its end; this editor is gone by then.
+    endOpenGestures();
+    pluginUI->onControlGesture = nullptr;
+    pluginUI->onControlEvent = nullptr;
 }
 
 juce::Component* PluginProjectAudioProcessorEditor::firstPage() const
@@ -118,6 +123,9 @@ void PluginProjectAudioProcessorEditor::buildUserInterface()
 
     pluginUI->onControlEvent = [this] (const juce::String& layoutCode, const juce::String& id, double value) {
         handleUiCommand (layoutCode, id, value);
+    };
+    pluginUI->onControlGesture = [this] (const juce::String& layoutCode, const juce::String& id, bool starting) {
+        handleUiGesture (layoutCode, id, starting);
     };
 
     refreshProgramList();

@@ -7,12 +7,14 @@
 #include "OrbDialogWindow.h"
 #include "OrbDropShadower.h"
 #include "PadKeyboard.h"
+#include "ParameterTable.h"
 #include "PathToggleButton.h"
 #include "PluginUI.h"
 #include "ProductCatalogue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <memory>
 
 class PluginProjectAudioProcessor;
@@ -46,6 +48,9 @@ public:
 
     // What a control reported: a command, or a change of the parameter with that ID.
     void handleUiCommand (const juce::String& layoutCode, const juce::String& componentID, double value);
+    // A drag of a control starts or ends: the host's edit gesture of the parameter with that
+    // ID. Changes outside a drag are gestures of their own.
+    void handleUiGesture (const juce::String& layoutCode, const juce::String& componentID, bool starting);
     // Refills the program list from the bank, favourites in yellow.
     void refreshProgramList();
     // Shows the stored tuning and MIDI channel in their boxes.
@@ -90,6 +95,8 @@ private:
     void askToDeleteProgram();
     void askToRestoreFactoryBank();
     MobileStyleTextEditor& newTextEntry (int maxLength);
+    void setParameterFromControl (int index, float normalised);
+    void endOpenGestures();
 
     PluginProjectAudioProcessor& processor;
     std::unique_ptr<PluginUI> pluginUI;
@@ -104,6 +111,8 @@ private:
     std::unique_ptr<PadKeyboard> padKeyboard;
     std::unique_ptr<PathToggleButton> pedalButton;
     std::unique_ptr<OrbDropShadower> pedalShadow;
+    // Drags in progress per parameter; the host sees one gesture however many overlap.
+    std::array<int, numParameters> openDrags {};
 
     // Points into the interface; the catalogue goes before it.
     OrbImageSlideSelector* catalogueSelector = nullptr;

@@ -1,5 +1,6 @@
 #include "PluginUI.h"
 
+#include "ControlEventBinding.h"
 #include "LayoutBuilder.h"
 #include "LayoutExpression.h"
 #include "LayoutParameter.h"
@@ -144,6 +145,16 @@ void PluginUI::sliderValueChanged (juce::Slider* slider)
 {
     if (onControlEvent)
         onControlEvent (layoutCode, slider->getComponentID(), slider->getValue());
+}
+
+void PluginUI::sliderDragStarted (juce::Slider* slider)
+{
+    ControlEventBinding::reportGesture (*this, slider->getComponentID(), true);
+}
+
+void PluginUI::sliderDragEnded (juce::Slider* slider)
+{
+    ControlEventBinding::reportGesture (*this, slider->getComponentID(), false);
 }
 
 void PluginUI::buttonClicked (juce::Button* button)

@@ -34,7 +34,9 @@
 // One complete interface built from a layout document: a tab per panel, and on each panel
 // the controls, labels, pictures and shadows the document describes, all owned here. Every
 // control reports what the user did through onControlEvent as (layout code, component ID,
-// value); setValueForID moves controls without reporting anything back.
+// value); a control that is dragged (sliders, knobs, the XY pad) also reports the drag's
+// start and end through onControlGesture. setValueForID moves controls without reporting
+// anything back.
 class PluginUI : public juce::Component,
                  public juce::Slider::Listener,
                  public juce::Button::Listener,
@@ -122,6 +124,8 @@ public:
     void resized() override;
 
     void sliderValueChanged (juce::Slider* slider) override;
+    void sliderDragStarted (juce::Slider* slider) override;
+    void sliderDragEnded (juce::Slider* slider) override;
     void buttonClicked (juce::Button* button) override;
     void comboBoxChanged (juce::ComboBox* comboBox) override;
     void handleNoteOn (juce::MidiKeyboardState* source, int midiChannel, int midiNoteNumber, float velocity) override;
@@ -134,6 +138,9 @@ public:
 
     std::function<void (int tabIndex)> onTabChanged;
     std::function<void (const juce::String& layoutCode, const juce::String& componentID, double value)> onControlEvent;
+    // A drag of the control starts (true) or ends (false); its values come through
+    // onControlEvent in between. A value reported outside a drag stands alone.
+    std::function<void (const juce::String& layoutCode, const juce::String& componentID, bool starting)> onControlGesture;
     std::function<void (const juce::MidiMessage&)> onMidiMessage;
 
     std::unique_ptr<OrbTabbedComponent> tabs;

@@ -113,8 +113,56 @@ void PluginProjectAudioProcessorEditor::handleUiCommand (const juce::String&, co
         const float normalised = ((float) value - row.min) / (row.max - row.min);
 
         // The processor answers with "UpdateParameter=", which moves the other controls.
-        processor.getParameters()[index]->setValueNotifyingHost (normalised);
+        setParameterFromControl (index, normalised);
         showValueBubble (id, value);
+    }
+}
+
+// Hosts record a plug-in's own edits (touch and latch automation) only inside a gesture.
+void PluginProjectAudioProcessorEditor::setParameterFromControl (int index, float normalised)
+{
+    auto* parameter = processor.getParameters()[index];
+
+    if (openDrags[(size_t) index] > 0)
+    {
+        parameter->setValueNotifyingHost (normalised);
+        return;
+    }
+
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost (normalised);
+    parameter->endChangeGesture();
+}
+
+void PluginProjectAudioProcessorEditor::handleUiGesture (const juce::String&, const juce::String& id, bool starting)
+{
+    const auto index = parameterIndexOf (id);
+
+    if (index < 0 || index >= processor.getParameters().size())
+        return;
+
+    auto& drags = openDrags[(size_t) index];
+
+    if (starting)
+    {
+        if (drags++ == 0)
+            processor.getParameters()[index]->beginChangeGesture();
+    }
+    else if (drags > 0 && --drags == 0)
+    {
+        processor.getParameters()[index]->endChangeGesture();
+    }
+}
+
+// A window closed during a drag leaves no gesture open at the host.
+void PluginProjectAudioProcessorEditor::endOpenGestures()
+{
+    for (size_t i = 0; i < openDrags.size(); ++i)
+    {
+        if (openDrags[i] > 0)
+            processor.getParameters()[(int) i]->endChangeGesture();
+
+        openDrags[i] = 0;
     }
 }
 

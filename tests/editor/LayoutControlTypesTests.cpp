@@ -482,29 +482,6 @@ TEST_F (FixtureTest, PictureOfEveryType)
 
 namespace
 {
-struct Operation
-{
-    enum Kind
-    {
-        click,        // at the centre moved by the offset
-        drag,         // from the centre by the offset
-        tapRightEdge, // 10 pixels inside the right edge
-        pickRow,      // opens the list and clicks the row with the index
-        keyDown       // the down-arrow key with the control focused
-    };
-
-    Kind kind = click;
-    juce::Point<float> offset;
-    int row = 0;
-};
-
-Operation click() { return {}; }
-Operation clickAt (float dx, float dy) { return { Operation::click, { dx, dy }, 0 }; }
-Operation drag (float dx, float dy) { return { Operation::drag, { dx, dy }, 0 }; }
-Operation tapRightEdge() { return { Operation::tapRightEdge, {}, 0 }; }
-Operation pickRow (int index) { return { Operation::pickRow, {}, index }; }
-Operation keyDown() { return { Operation::keyDown, {}, 0 }; }
-
 struct EventCase
 {
     const char* id;
@@ -528,11 +505,6 @@ EventCase reportsSteps (const char* id, Operation operation)
 EventCase silent (const char* id)
 {
     return { id, click(), {} };
-}
-
-juce::Point<float> centreOf (juce::Component& ui, juce::Component& control)
-{
-    return ui.getLocalPoint (&control, control.getLocalBounds().getCentre()).toFloat();
 }
 } // namespace
 
@@ -600,53 +572,8 @@ TEST_F (FixtureTest, EveryControlReportsWhatTheUserDidInARealWindow)
 
         log.events.clear();
         const auto* bubbleBefore = ui->getHelpBubble().get();
-        const auto centre = centreOf (*ui, *target);
         const auto startValue = dynamic_cast<juce::Slider*> (target) != nullptr ? dynamic_cast<juce::Slider*> (target)->getValue() : 0.0;
-
-        switch (c.operation.kind)
-        {
-            case Operation::click:
-                window.press (centre + c.operation.offset);
-                window.release (centre + c.operation.offset);
-                break;
-
-            case Operation::drag:
-                window.press (centre);
-                for (int step = 1; step <= 4; ++step)
-                    window.dragTo (centre + c.operation.offset * (float) step / 4.0f);
-                window.release (centre + c.operation.offset);
-                break;
-
-            case Operation::tapRightEdge:
-            {
-                const auto edge = ui->getLocalPoint (target, juce::Point<int> (target->getWidth() - 10, target->getHeight() / 2)).toFloat();
-                window.press (edge);
-                window.release (edge);
-                break;
-            }
-
-            case Operation::pickRow:
-            {
-                auto& box = dynamic_cast<OrbCustomComboBox&> (*target);
-                window.press (centre);
-                window.release (centre);
-                auto* row = box.getRows()[c.operation.row];
-                // The list has grown far enough for the click to land on the row.
-                ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] {
-                    return box.isPopupShown() && ui->getComponentAt (centreOf (*ui, *row).toInt()) == row;
-                }));
-                const auto rowCentre = centreOf (*ui, *row);
-                window.press (rowCentre);
-                window.release (rowCentre);
-                break;
-            }
-
-            case Operation::keyDown:
-                target->grabKeyboardFocus();
-                ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return target->hasKeyboardFocus (false); }));
-                ui->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
-                break;
-        }
+        ASSERT_TRUE (perform (window, *ui, *target, c.operation));
 
         if (c.expected.empty() && ! c.reportsEachStep)
         {

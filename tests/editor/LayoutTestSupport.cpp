@@ -24,6 +24,72 @@ EventLog::EventLog (PluginUI& ui)
     };
 }
 
+juce::Point<float> centreOf (juce::Component& ui, juce::Component& control)
+{
+    return ui.getLocalPoint (&control, control.getLocalBounds().getCentre()).toFloat();
+}
+
+testing::AssertionResult perform (WidgetTest::DesktopWindow& window, PluginUI& ui, juce::Component& control, Operation operation)
+{
+    const auto centre = centreOf (ui, control);
+
+    switch (operation.kind)
+    {
+        case Operation::click:
+            window.press (centre + operation.offset);
+            window.release (centre + operation.offset);
+            break;
+
+        case Operation::drag:
+            window.press (centre);
+            for (int step = 1; step <= 4; ++step)
+                window.dragTo (centre + operation.offset * (float) step / 4.0f);
+            window.release (centre + operation.offset);
+            break;
+
+        case Operation::tapRightEdge:
+        {
+            const auto edge = ui.getLocalPoint (&control, juce::Point<int> (control.getWidth() - 10, control.getHeight() / 2)).toFloat();
+            window.press (edge);
+            window.release (edge);
+            break;
+        }
+
+        case Operation::pickRow:
+        {
+            auto& box = dynamic_cast<OrbCustomComboBox&> (control);
+            window.press (centre);
+            window.release (centre);
+            auto* row = box.getRows()[operation.row];
+
+            // The list has grown far enough for the click to land on the row.
+            if (! WidgetTest::pumpMessagesUntil ([&] { return box.isPopupShown() && ui.getComponentAt (centreOf (ui, *row).toInt()) == row; }))
+                return testing::AssertionFailure() << "the list never showed the row";
+
+            const auto rowCentre = centreOf (ui, *row);
+            window.press (rowCentre);
+            window.release (rowCentre);
+            break;
+        }
+
+        case Operation::keyDown:
+            control.grabKeyboardFocus();
+
+            if (! WidgetTest::pumpMessagesUntil ([&] { return control.hasKeyboardFocus (false); }))
+                return testing::AssertionFailure() << "the control never took the focus";
+
+            ui.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+            break;
+
+        case Operation::wheel:
+            ui.getPeer()->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, centre, juce::Time::currentTimeMillis(),
+                                            { 0.0f, 0.5f, false, false, false });
+            break;
+    }
+
+    return testing::AssertionSuccess();
+}
+
 namespace
 {
 // Resources live as long as the program: the image cache keys pictures by their address.

@@ -2,6 +2,7 @@
 
 #include "PluginUI.h"
 #include "StandaloneFilterWindow.h"
+#include "WidgetTestSupport.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -33,6 +34,38 @@ struct EventLog
 
     std::vector<ControlEvent> events;
 };
+
+// What a user does to a control in a window, in the interface's coordinates.
+struct Operation
+{
+    enum Kind
+    {
+        click,        // at the centre moved by the offset
+        drag,         // from the centre by the offset, in four steps
+        tapRightEdge, // 10 pixels inside the right edge
+        pickRow,      // opens the list and clicks the row with the index
+        keyDown,      // the down-arrow key with the control focused
+        wheel         // one step of the mouse wheel over the centre
+    };
+
+    Kind kind = click;
+    juce::Point<float> offset;
+    int row = 0;
+};
+
+inline Operation click() { return {}; }
+inline Operation clickAt (float dx, float dy) { return { Operation::click, { dx, dy }, 0 }; }
+inline Operation drag (float dx, float dy) { return { Operation::drag, { dx, dy }, 0 }; }
+inline Operation tapRightEdge() { return { Operation::tapRightEdge, {}, 0 }; }
+inline Operation pickRow (int index) { return { Operation::pickRow, {}, index }; }
+inline Operation keyDown() { return { Operation::keyDown, {}, 0 }; }
+inline Operation wheelStep() { return { Operation::wheel, {}, 0 }; }
+
+juce::Point<float> centreOf (juce::Component& ui, juce::Component& control);
+
+// Does it to the control of the interface shown in the window; false when a list or the
+// focus never came.
+testing::AssertionResult perform (WidgetTest::DesktopWindow& window, PluginUI& ui, juce::Component& control, Operation operation);
 
 // The embedded resources plus the documents and pictures the tests build with: film strips
 // ("knob_strip.png", "button_strip.png", "fader_thumb.png", "fader_track.png",

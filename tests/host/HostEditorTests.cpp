@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "ParameterEditLog.h"
 #include "ReviewPictures.h"
 #include "ScreenCapture.h"
 #include "WindowInput.h"
@@ -59,6 +60,22 @@ void clickAt (int x, int y)
     juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
     ASSERT_TRUE (releaseInWindow (windowTitle, x, y));
 }
+
+// The plug-in's editor in a window of its own at (20, 20), as a host shows it.
+std::unique_ptr<juce::AudioProcessorEditor> openEditorWindow (juce::AudioPluginInstance& plugin)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+
+    if (editor != nullptr)
+    {
+        editor->setName (windowTitle);
+        editor->setTopLeftPosition (20, 20);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    return editor;
+}
 } // namespace
 
 // The built plug-in's editor in a host's window: the instrument's own interface at its
@@ -69,16 +86,11 @@ TEST (HostEditor, OpensTheInstrumentsEditorAndShowsEveryTab)
     auto& plugin = host.plugin();
     ASSERT_TRUE (plugin.hasEditor());
 
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+    auto editor = openEditorWindow (plugin);
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getWidth(), 1024);
     EXPECT_EQ (editor->getHeight(), 512);
     EXPECT_FALSE (editor->isResizable());
-
-    editor->setName (windowTitle);
-    editor->setTopLeftPosition (20, 20);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
 
     const auto main = shownWindow();
     ASSERT_TRUE (main.has_value()) << "the editor never painted";
@@ -126,6 +138,79 @@ TEST (HostEditor, OpensTheInstrumentsEditorAndShowsEveryTab)
     EXPECT_LT (differingShare (tabs[3], *main), 0.01);
     EXPECT_LT (differingShare (tabs[5], *main), 0.01);
     EXPECT_GT (differingShare (tabs[1], tabs[4]), 0.1) << "settings and help look alike";
+
+    editor->removeFromDesktop();
+    editor = nullptr;
+}
+
+// Hosts record a plug-in's own edits in touch and latch modes only inside a gesture: a drag
+// through the window is one, from the press to the release, and a click is one of its own.
+TEST (HostEditor, DragsAndClicksInTheWindowReachTheHostAsEditGestures)
+{
+    HostedGlockwave host (44100.0, 512);
+    auto& plugin = host.plugin();
+    ParameterEditLog log (plugin, 17);
+
+    auto editor = openEditorWindow (plugin);
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (shownWindow().has_value()) << "the editor never painted";
+    ASSERT_TRUE (log.entries().empty()) << "opening the editor edits nothing";
+
+    struct Case
+    {
+        int index;
+        const char* parameter;
+        juce::Point<int> press; // in the window
+        juce::Point<int> step;  // each move of the drag
+        int steps;              // 0: a click
+    };
+
+    const Case cases[] = {
+        { 0, "Volume", { 890, 103 }, { 0, 10 }, 4 },          // the VOL knob, dragged down
+        { 1, "Mallet Hardness", { 740, 105 }, { 15, 0 }, 4 }, // its slider, dragged right
+        { 2, "Decay Mode", { 580, 105 }, {}, 0 },             // the "Mode" switch, clicked
+    };
+
+    std::vector<juce::String> expected;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.parameter);
+        const juce::String name (c.parameter);
+        const auto entriesOf = [&] { return log.of (name).size(); };
+        auto at = c.press;
+
+        ASSERT_TRUE (pressInWindow (windowTitle, at.x, at.y));
+
+        if (c.steps > 0)
+        {
+            ASSERT_TRUE (deliverUntil ([&] { return entriesOf() > 0; })) << "no gesture at the press";
+        }
+
+        for (int i = 0; i < c.steps; ++i)
+        {
+            const auto before = entriesOf();
+            at += c.step;
+            ASSERT_TRUE (moveInWindow (windowTitle, at.x, at.y));
+            EXPECT_TRUE (deliverUntil ([&] { return entriesOf() > before; })) << "step " << i << " moved nothing";
+        }
+
+        ASSERT_TRUE (releaseInWindow (windowTitle, at.x, at.y));
+        ASSERT_TRUE (deliverUntil ([&] { return ! log.of (name).empty() && log.of (name).back() == "end " + name; }))
+            << "no gesture end";
+
+        // One begin, a value for every step (one for a click), one end; the last value is
+        // where the control stopped, as the host reads it now.
+        const auto seen = log.of (name);
+        EXPECT_TRUE (isGestureOf (seen, { name }, c.steps > 0 ? (size_t) c.steps : 1u, c.steps > 0 ? 1000u : 1u));
+        ASSERT_GE (seen.size(), 3u);
+        EXPECT_EQ (seen[seen.size() - 2], ParameterEditLog::value (name, plugin.getParameters()[c.index]->getValue()));
+
+        expected.insert (expected.end(), seen.begin(), seen.end());
+    }
+
+    // Nothing else reached the host, for these parameters or any other, in the whole run.
+    EXPECT_EQ (log.entries(), expected);
 
     editor->removeFromDesktop();
     editor = nullptr;

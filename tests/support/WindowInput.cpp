@@ -21,7 +21,14 @@ std::optional<WindowPosition> positionOf (Display* display, const std::string& t
     return WindowPosition { x, y };
 }
 
-bool sendButton (const std::string& title, int x, int y, bool down)
+enum class Button
+{
+    down,
+    up,
+    unchanged
+};
+
+bool send (const std::string& title, int x, int y, Button button)
 {
     DisplayPointer display (XOpenDisplay (nullptr), XCloseDisplay);
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
@@ -35,7 +42,10 @@ bool sendButton (const std::string& title, int x, int y, bool down)
         return false;
 
     XTestFakeMotionEvent (display.get(), DefaultScreen (display.get()), window->x + x, window->y + y, CurrentTime);
-    XTestFakeButtonEvent (display.get(), 1, down ? True : False, CurrentTime);
+
+    if (button != Button::unchanged)
+        XTestFakeButtonEvent (display.get(), 1, button == Button::down ? True : False, CurrentTime);
+
     XSync (display.get(), False);
     return true;
 }
@@ -49,10 +59,15 @@ std::optional<WindowPosition> findWindowOnScreen (const std::string& title)
 
 bool pressInWindow (const std::string& title, int x, int y)
 {
-    return sendButton (title, x, y, true);
+    return send (title, x, y, Button::down);
+}
+
+bool moveInWindow (const std::string& title, int x, int y)
+{
+    return send (title, x, y, Button::unchanged);
 }
 
 bool releaseInWindow (const std::string& title, int x, int y)
 {
-    return sendButton (title, x, y, false);
+    return send (title, x, y, Button::up);
 }

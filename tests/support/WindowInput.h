@@ -15,4 +15,6 @@ struct WindowPosition
 std::optional<WindowPosition> findWindowOnScreen (const std::string& title);
 
 bool pressInWindow (const std::string& title, int x, int y);
+// Moves the pointer only; with the button down, that is a drag.
+bool moveInWindow (const std::string& title, int x, int y);
 bool releaseInWindow (const std::string& title, int x, int y);
