@@ -109,6 +109,9 @@ void PluginProjectAudioProcessorEditor::buildUserInterface()
 
     if (auto* view = helpHistory.view)
     {
+        // The layout lays the help out for touch, scrolled by dragging; on a desktop it also
+        // shows where it is.
+        view->setScrollbarShown (true);
         helpHistory.loadPage ("help.htm", false);
         // Search hits show black on yellow.
         view->getEditor().setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xff000000));

@@ -1,11 +1,8 @@
+#include "EditorOnScreen.h"
 #include "LoopbackServer.h"
 #include "OnlineTestSupport.h"
 #include "OrbNotificationSystem.h"
-#include "PluginProjectAudioProcessorEditor.h"
 #include "ProcessorTestSupport.h"
-#include "ReviewPictures.h"
-#include "WindowInput.h"
-#include "WindowPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -127,66 +124,6 @@ bool isBlack (juce::Colour c)
 {
     return c.getRed() == 0 && c.getGreen() == 0 && c.getBlue() == 0;
 }
-
-// The editor in a window of its own on the virtual display, clicked and pictured as the X
-// server shows it.
-class EditorOnScreen
-{
-public:
-    explicit EditorOnScreen (PluginProjectAudioProcessorEditor& e) : editor (e)
-    {
-        editor.setName (title);
-        window = std::make_unique<WidgetTest::DesktopWindow> (editor);
-    }
-
-    bool isOpen() const { return window != nullptr && window->isOpen(); }
-    void close() { window = nullptr; }
-
-    // Presses and releases the mouse over the component's point, through the X server.
-    void click (juce::Component& component, juce::Point<int> where)
-    {
-        const auto at = editor.getLocalPoint (&component, where);
-        ASSERT_TRUE (pressInWindow (title, at.x, at.y));
-        pumpMessages (60);
-        ASSERT_TRUE (releaseInWindow (title, at.x, at.y));
-        pumpMessages (60);
-    }
-
-    void clickCentre (juce::Component& component) { click (component, component.getLocalBounds().getCentre()); }
-
-    // The window as the screen shows it, once it shows what `shown` looks for.
-    juce::Image pictureOnceShown (const std::function<bool (const juce::Image&)>& shown)
-    {
-        juce::Image picture;
-        const auto seen = pumpMessagesUntil ([&] {
-            if (const auto capture = captureWindow (title))
-                picture = toImage (*capture);
-
-            return picture.isValid() && shown (picture);
-        }, 20000);
-
-        if (! seen)
-            writeReviewPicture ("editor-window/online-not-shown", picture);
-
-        EXPECT_TRUE (seen) << "the screen never showed it; its last picture is editor-window/online-not-shown.png";
-        return picture;
-    }
-
-    juce::Point<int> inWindow (juce::Component& component, juce::Point<int> where) const
-    {
-        return editor.getLocalPoint (&component, where);
-    }
-
-    juce::Rectangle<int> areaInWindow (juce::Component& component) const
-    {
-        return editor.getLocalArea (&component, component.getLocalBounds());
-    }
-
-private:
-    static constexpr const char* title = "Glockwave editor with the maker's server";
-    PluginProjectAudioProcessorEditor& editor;
-    std::unique_ptr<WidgetTest::DesktopWindow> window;
-};
 
 // A processor asking the loopback server, with the editor a host opens at once.
 class OnlineEditorTest : public ProcessorTest

@@ -16,3 +16,11 @@ std::optional<WindowPosition> findWindowOnScreen (const std::string& title);
 
 bool pressInWindow (const std::string& title, int x, int y);
 bool releaseInWindow (const std::string& title, int x, int y);
+
+// Turns the wheel over the window's point by whole notches: positive towards the user, which
+// scrolls a page down, negative away from the user.
+bool turnWheelInWindow (const std::string& title, int x, int y, int notches);
+
+// Presses and releases a key, named by its X keysym (XK_Next for Page Down), as the keyboard
+// would; the X server gives it to the window that has the input focus.
+bool typeKey (unsigned long keysym);
