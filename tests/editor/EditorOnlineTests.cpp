@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -125,6 +127,46 @@ bool isBlack (juce::Colour c)
     return c.getRed() == 0 && c.getGreen() == 0 && c.getBlue() == 0;
 }
 
+std::string newsReply (const std::vector<std::string>& texts)
+{
+    std::string xml = "<?xml version=\"1.0\"?>\n<Notifications>\n";
+
+    for (size_t i = 0; i < texts.size(); ++i)
+        xml += "  <Entry ID=\"" + std::to_string (i + 1) + "\" Link=\"https://news.example/" + std::to_string (i + 1) + "\">" + texts[i] + "</Entry>\n";
+
+    return xml + "</Notifications>\n";
+}
+
+bool isWhite (juce::Colour c)
+{
+    return std::min ({ c.getRed(), c.getGreen(), c.getBlue() }) > 200;
+}
+
+// A row of a list as the screen shows it holds its whole text, at its natural width: no
+// ellipsis, and ink from the text's start to its end.
+testing::AssertionResult showsWholeText (const juce::Image& picture, juce::Rectangle<int> rowArea, const OrbCustomComboBox::ClickableLabel& row)
+{
+    const auto marks = WidgetTest::inkMarks (picture, rowArea, isWhite);
+
+    if (marks.empty())
+        return testing::AssertionFailure() << "no text in the row of \"" << row.getText() << "\"";
+
+    if (WidgetTest::showsEllipsis (marks, row.getFont().getHeight()))
+        return testing::AssertionFailure() << "\"" << row.getText() << "\" ends in an ellipsis";
+
+    auto ink = marks.front();
+
+    for (const auto& mark : marks)
+        ink = ink.getUnion (mark);
+
+    const auto width = row.getFont().getStringWidthFloat (row.getText());
+
+    if ((float) ink.getWidth() < width - 4.0f || (float) ink.getWidth() > width + 1.0f)
+        return testing::AssertionFailure() << "\"" << row.getText() << "\" is inked over " << ink.getWidth() << " pixels, not " << width;
+
+    return testing::AssertionSuccess();
+}
+
 // A processor asking the loopback server, with the editor a host opens at once.
 class OnlineEditorTest : public ProcessorTest
 {
@@ -186,7 +228,7 @@ TEST_F (OnlineEditorTest, ShowsTheNewsAndTheCatalogueFromTheMakersServer)
     const auto listArea = screen.areaInWindow (viewport);
     EXPECT_EQ (listArea.getPosition(), screen.inWindow (bell, { 0, 32 }));
     EXPECT_EQ (listArea.getHeight(), 64);
-    EXPECT_EQ (listArea.getWidth(), bell.maxTextWidth + 10);
+    EXPECT_EQ (listArea.getWidth(), list.getWidthForRows());
     const auto listOpen = screen.pictureOnceShown ([&] (const juce::Image& p) {
         return differingShare (p, withBell, listArea) > 0.5 && p.getPixelAt (listArea.getRight() - 1, listArea.getBottom() - 1) != withBell.getPixelAt (listArea.getRight() - 1, listArea.getBottom() - 1);
     });
@@ -280,6 +322,104 @@ TEST_F (OnlineEditorTest, ClosedWhilePicturesDownloadDeliversNothing)
         pumpMessages (100);
         EXPECT_EQ (makers.server.requestCount ("/promo/getxml.asp"), 1);
 
+        editor = nullptr;
+        processor = nullptr;
+        BackgroundTransfer::waitForAllWorkers();
+    }
+}
+
+// The news list as the screen shows it is as wide as its widest row needs after every change,
+// and the badge shows the count: no row and no badge reads "...".
+TEST_F (OnlineEditorTest, TheNewsListAndItsBadgeShowTheirWholeText)
+{
+    struct Case
+    {
+        const char* picture;
+        int items;
+        bool chooseTheItem;
+        const char* badge; // nullptr: none
+        const char* firstRow;
+    };
+
+    const Case cases[] = {
+        { "news-one-short-item", 1, false, "1", "four" },
+        { "news-last-item-chosen", 1, true, nullptr, "No new notifications." },
+        { "news-1000-unread", 1000, false, "999+", "four" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.picture);
+        dataFolder().deleteRecursively();
+
+        std::vector<std::string> texts { "four" };
+
+        for (int i = 2; i <= c.items; ++i)
+            texts.push_back ("News item " + std::to_string (i));
+
+        MakersServer makers;
+        makers.server.setRoute ("/check_notifications.asp", LoopbackServer::text (newsReply (texts)));
+        openWith (makers);
+        EditorOnScreen screen (*editor);
+        ASSERT_TRUE (screen.isOpen());
+
+        auto& bell = processor->getNotificationSystem();
+        auto& list = *bell.notificationList;
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return bell.isShowing() && bell.shakeAmplitude <= 0.01f; }, 20000));
+
+        const auto openList = [&] {
+            screen.clickCentre (bell);
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return list.isPopupShown(); })) << "the click did not open the list";
+            WidgetTest::letTheDesktopAnimatorRest();
+        };
+
+        if (c.chooseTheItem)
+        {
+            openList();
+            screen.clickCentre (*list.getRows()[0]);
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return browser.commands.size() == 1 && ! list.isPopupShown(); }));
+            WidgetTest::letTheDesktopAnimatorRest();
+        }
+
+        // The badge: one white mark per character of its text, and no ellipsis.
+        const auto badgeArea = screen.areaInWindow (bell).withHeight (16);
+        const auto badgeMarks = [&] (const juce::Image& p) { return WidgetTest::inkMarks (p, badgeArea, isWhite); };
+        const auto expectedMarks = c.badge != nullptr ? std::strlen (c.badge) : 0;
+        const auto withBadge = screen.pictureOnceShown ([&] (const juce::Image& p) {
+            return badgeMarks (p).size() == expectedMarks && hasPixelNear (p.getClippedImage (badgeArea), badgeRed, 10) == (c.badge != nullptr);
+        });
+        EXPECT_FALSE (WidgetTest::showsEllipsis (badgeMarks (withBadge), 14.0f));
+
+        openList();
+        ASSERT_GE (list.getRows().size(), 1);
+        EXPECT_EQ (list.getRows()[0]->getText(), c.firstRow);
+        EXPECT_EQ (screen.areaInWindow (list.getViewport()).getWidth(), list.getWidthForRows());
+
+        // Once the list has grown to its full size: its far corner is drawn.
+        const auto listArea = screen.areaInWindow (list.getViewport());
+        const auto corner = listArea.getBottomRight() - juce::Point<int> (1, 1);
+        const auto picture = screen.pictureOnceShown ([&] (const juce::Image& p) {
+            return p.getPixelAt (corner.x, corner.y) != withBadge.getPixelAt (corner.x, corner.y)
+                && ! WidgetTest::inkMarks (p, screen.areaInWindow (*list.getRows()[0]), isWhite).empty();
+        });
+        EXPECT_TRUE (writeReviewPicture ("editor-window/" + juce::String (c.picture), picture));
+
+        int rowsSeen = 0;
+
+        for (auto* row : list.getRows())
+        {
+            const auto rowArea = screen.areaInWindow (*row);
+
+            if (! listArea.contains (rowArea))
+                continue;
+
+            EXPECT_TRUE (showsWholeText (picture, rowArea, *row));
+            ++rowsSeen;
+        }
+
+        EXPECT_EQ (rowsSeen, std::min (c.items, listArea.getHeight() / 32)) << "rows on the screen";
+
+        screen.close();
         editor = nullptr;
         processor = nullptr;
         BackgroundTransfer::waitForAllWorkers();
