@@ -305,5 +305,10 @@ void PluginProjectAudioProcessorEditor::startCatalogueDownload()
     auto* settings = pluginUI->findPanel ("SETTINGS");
     catalogueSelector = settings != nullptr ? dynamic_cast<OrbImageSlideSelector*> (pluginUI->findComponent ("selOrbCatalog", settings, 0))
                                             : nullptr;
-    catalogue.startCatalogueDownload (catalogueSelector);
+
+    // Without a server nothing could ever fill the catalogue, so it is not shown at all.
+    if (processor.getServerRoot().isEmpty())
+        hideCatalogue();
+    else
+        catalogue.startCatalogueDownload (catalogueSelector);
 }

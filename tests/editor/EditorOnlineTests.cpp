@@ -1,5 +1,6 @@
 #include "EditorOnScreen.h"
 #include "LoopbackServer.h"
+#include "MakerServer.h"
 #include "OnlineTestSupport.h"
 #include "OrbNotificationSystem.h"
 #include "ProcessorTestSupport.h"
@@ -171,9 +172,11 @@ testing::AssertionResult showsWholeText (const juce::Image& picture, juce::Recta
 class OnlineEditorTest : public ProcessorTest
 {
 protected:
-    void openWith (const MakersServer& makers)
+    void openWith (const MakersServer& makers) { open (std::make_unique<PluginProjectAudioProcessor> (makers.root())); }
+
+    void open (std::unique_ptr<PluginProjectAudioProcessor> made)
     {
-        processor = std::make_unique<PluginProjectAudioProcessor> (makers.root());
+        processor = std::move (made);
         processor->setRateAndBufferSizeDetails (44100.0, 512);
         processor->prepareToPlay (44100.0, 512);
         editor = openEditor (*processor);
@@ -418,6 +421,62 @@ TEST_F (OnlineEditorTest, TheNewsListAndItsBadgeShowTheirWholeText)
         }
 
         EXPECT_EQ (rowsSeen, std::min (c.items, listArea.getHeight() / 32)) << "rows on the screen";
+
+        screen.close();
+        editor = nullptr;
+        processor = nullptr;
+        BackgroundTransfer::waitForAllWorkers();
+    }
+}
+
+// The shipped build has no server: its settings page shows no catalogue (no heading, strip,
+// arrow or hint). With a server the catalogue shows as the layout has it until its pictures
+// come.
+TEST_F (OnlineEditorTest, TheSettingsPageShowsTheCatalogueOnlyWithAServer)
+{
+    ASSERT_TRUE (MakerServer::root().isEmpty()) << "the tests expect the build's own root to be empty";
+    const juce::Colour page (0xff202020);
+
+    for (const bool withServer : { false, true })
+    {
+        SCOPED_TRACE (withServer ? "with a server" : "the shipped build");
+
+        // A server that knows no catalogue: the selector stays as the layout made it.
+        LoopbackServer server;
+        open (withServer ? std::make_unique<PluginProjectAudioProcessor> (toJuce (server.root()))
+                         : std::make_unique<PluginProjectAudioProcessor>());
+        EditorOnScreen screen (*editor);
+        ASSERT_TRUE (screen.isOpen());
+
+        screen.clickCentre (find ("btn_Settings", "MAIN"));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ui().tabs->getCurrentTabName() == "SETTINGS"; }));
+
+        // Pixels other than the page's own in an area.
+        const auto inkedIn = [&] (const juce::Image& p, juce::Rectangle<int> area) {
+            int count = 0;
+
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    count += WidgetTest::coloursNear (p.getPixelAt (x, y), page, 3) ? 0 : 1;
+
+            return count;
+        };
+
+        const auto inked = [&] (const juce::Image& p, const char* id) { return inkedIn (p, screen.areaInWindow (find (id, "SETTINGS"))); };
+
+        // The settings page, not the main page before it: its button, and the bare page
+        // between the settings and the catalogue where the main page has its bars.
+        const auto ids = { "lblOrbCatalogL1", "selOrbCatalog", "lblOrbCatalogL2" };
+        const auto picture = screen.pictureOnceShown ([&] (const juce::Image& p) {
+            return inked (p, "btn_WindowsShowParameters") > 0 && inkedIn (p, { 220, 60, 75, 440 }) == 0;
+        });
+        EXPECT_TRUE (writeReviewPicture (withServer ? "editor-window/settings-with-server" : "editor-window/settings-shipped", picture));
+
+        for (const auto* id : ids)
+        {
+            EXPECT_EQ (find (id, "SETTINGS").isVisible(), withServer) << id;
+            EXPECT_EQ (inked (picture, id) > 0, withServer) << id;
+        }
 
         screen.close();
         editor = nullptr;
