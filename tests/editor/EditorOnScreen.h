@@ -10,13 +10,17 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 // The editor in a window of its own on the virtual display, clicked, scrolled and pictured
 // as the X server shows it.
 class EditorOnScreen
 {
 public:
-    explicit EditorOnScreen (PluginProjectAudioProcessorEditor& e) : editor (e)
+    // Each window has a title of its own, so that a capture never finds an earlier one that
+    // the X server has yet to take away.
+    explicit EditorOnScreen (PluginProjectAudioProcessorEditor& e)
+        : title ("Glockwave editor on the screen " + std::to_string (++windowsOpened)), editor (e)
     {
         editor.setName (title);
         window = std::make_unique<WidgetTest::DesktopWindow> (editor);
@@ -84,7 +88,8 @@ public:
     }
 
 private:
-    static constexpr const char* title = "Glockwave editor on the screen";
+    static inline int windowsOpened = 0;
+    const std::string title;
     PluginProjectAudioProcessorEditor& editor;
     std::unique_ptr<WidgetTest::DesktopWindow> window;
 };

@@ -202,7 +202,20 @@ TEST_F (EditorTest, TheHelpPageScrollsWithTheWheelAndTheKeysAndShowsItsScrollBar
         return true;
     };
 
-    const auto atTop = screen.pictureOnceShown ([&] (const juce::Image& p) { return ! thumbOf (p).isEmpty(); });
+    // The help page, not the main page before it: a thumb in the bar's middle column and the
+    // page's own colour in the rest of it, where the main page has its bars.
+    const auto showsTheBar = [&] (const juce::Image& picture) {
+        const auto thumb = thumbOf (picture);
+
+        for (int y = barArea.getY(); y < barArea.getBottom(); ++y)
+            if (! thumb.expanded (2).contains (y)
+                && ! WidgetTest::coloursNear (picture.getPixelAt (barArea.getCentreX(), y), juce::Colour (0xff202020), 3))
+                return false;
+
+        return ! thumb.isEmpty();
+    };
+
+    const auto atTop = screen.pictureOnceShown (showsTheBar);
     EXPECT_TRUE (writeReviewPicture ("editor-window/help-with-scroll-bar", atTop));
     const auto topThumb = thumbOf (atTop);
     EXPECT_EQ (topThumb.getStart(), barArea.getY() + 1);
