@@ -1,6 +1,7 @@
 #include "LayoutControlTypes.h"
 
 #include "ControlEventBinding.h"
+#include "Platform.h"
 #include "PluginUI.h"
 
 #include "OrbCustomKnob.h"
@@ -454,14 +455,27 @@ std::unique_ptr<juce::Label> makeLabel (const LayoutParameter& p)
     p.panel.addAndMakeVisible (*label);
     label->setBounds (p.bounds());
 
-    auto font = fontOf (s, "FontFace");
-    font.setHeight ((float) juce::jmax (8, p.height - 4));
+    const auto height = (float) juce::jmax (8, p.height - 4);
+    const auto style = s.text ("Style");
+    const auto styleFlags = (style.containsIgnoreCase ("Bold") ? juce::Font::bold : 0)
+                          | (style.containsIgnoreCase ("Italic") ? juce::Font::italic : 0);
 
-    if (const auto style = s.text ("Style"); style.isNotEmpty())
-        font.setStyleFlags ((style.containsIgnoreCase ("Bold") ? juce::Font::bold : 0)
-                            | (style.containsIgnoreCase ("Italic") ? juce::Font::italic : 0));
+    if (auto typeface = s.font ("FontFace"))
+    {
+        juce::Font font (typeface);
+        font.setHeight (height);
 
-    label->setFont (font);
+        if (style.isNotEmpty())
+            font.setStyleFlags (styleFlags);
+
+        label->setFont (font);
+    }
+    else
+    {
+        // The system's own family, whose slanted face may be called "Oblique".
+        label->setFont (platform::fontForFace (juce::Font::getDefaultSansSerifFontName(), height, styleFlags));
+    }
+
     label->setColour (juce::Label::textColourId, s.colour ("Color"));
     label->setColour (juce::Label::backgroundColourId, s.colour ("BackgroundColor"));
 

@@ -206,6 +206,8 @@ void OrbHtmlTextEdit::setScrollbarShown (bool show)
         textEditor->setScrollbarsShown (show);
         outerViewport.setScrollBarsShown (false, false, true, false);
     }
+
+    resized();
 }
 
 void OrbHtmlTextEdit::resetText (bool resetFont)
@@ -743,11 +745,22 @@ juce::String OrbHtmlTextEdit::loadPage (const juce::String& fileName)
 
 void OrbHtmlTextEdit::resized()
 {
-    const auto editorHeight = mobileStyle ? contentHeight : getHeight();
-    textEditor->setBounds (0, 0, getWidth(), editorHeight);
+    if (mobileStyle)
+    {
+        // The whole text, wrapped to the room that the outer scroll bar leaves when it shows.
+        const auto barShown = outerViewport.isVerticalScrollBarShown() && contentHeight > getHeight();
+        textEditor->setSize (getWidth() - (barShown ? outerViewport.getScrollBarThickness() : 0), textEditor->getHeight());
+        textEditor->updateLayout();
+        contentHeight = textEditor->getTextHeight();
+        textEditor->setSize (textEditor->getWidth(), contentHeight);
+    }
+    else
+    {
+        textEditor->setBounds (getLocalBounds());
+    }
 
     if (cover != nullptr)
-        cover->setBounds (textEditor->getBounds());
+        cover->setBounds (textEditor->getLocalBounds());
 
     outerViewport.setBounds (getLocalBounds());
 }

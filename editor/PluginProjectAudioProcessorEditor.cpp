@@ -114,6 +114,9 @@ void PluginProjectAudioProcessorEditor::buildUserInterface()
 
     if (auto* view = helpHistory.view)
     {
+        // The layout lays the help out for touch, scrolled by dragging; on a desktop it also
+        // shows where it is.
+        view->setScrollbarShown (true);
         helpHistory.loadPage ("help.htm", false);
         // Search hits show black on yellow.
         view->getEditor().setColour (juce::TextEditor::highlightedTextColourId, juce::Colour (0xff000000));
@@ -310,5 +313,10 @@ void PluginProjectAudioProcessorEditor::startCatalogueDownload()
     auto* settings = pluginUI->findPanel ("SETTINGS");
     catalogueSelector = settings != nullptr ? dynamic_cast<OrbImageSlideSelector*> (pluginUI->findComponent ("selOrbCatalog", settings, 0))
                                             : nullptr;
-    catalogue.startCatalogueDownload (catalogueSelector);
+
+    // Without a server nothing could ever fill the catalogue, so it is not shown at all.
+    if (processor.getServerRoot().isEmpty())
+        hideCatalogue();
+    else
+        catalogue.startCatalogueDownload (catalogueSelector);
 }

@@ -745,8 +745,12 @@ void StyledTextView::mouseDrag (const juce::MouseEvent& e)
 
 void StyledTextView::mouseWheelMove (const juce::MouseEvent& e, const juce::MouseWheelDetails& wheel)
 {
-    // Text that fits leaves the wheel to an enclosing view.
-    if (! viewport.useMouseWheelMoveIfNeeded (e.getEventRelativeTo (&viewport), wheel))
+    // A wheel that did not move the text goes on to an enclosing view, as when the text fits
+    // or has reached its end. (The viewport counts a move that it then clamped away as used.)
+    const auto before = viewport.getViewPosition();
+    viewport.useMouseWheelMoveIfNeeded (e.getEventRelativeTo (&viewport), wheel);
+
+    if (viewport.getViewPosition() == before)
         Component::mouseWheelMove (e, wheel);
 }
 

@@ -93,18 +93,19 @@ bool OrbNotificationSystem::showBellOn (juce::Component& page)
 
     notificationList->setBounds (getBounds());
     notificationList->itemHeight = 32;
-
-    const auto listWidth = std::min (maxTextWidth + 10, page.getWidth() - getX() - getWidth());
-
-    if (listWidth > 0)
-        notificationList->itemWidth = listWidth;
-
+    fitListWidth();
     page.addAndMakeVisible (notificationList.get());
 
     shakeAngle = 47.5f;
     shakeAmplitude = 1.0f;
     repaint();
     return true;
+}
+
+void OrbNotificationSystem::fitListWidth()
+{
+    if (const auto* page = getParentComponent())
+        notificationList->setItemWidth (std::min (notificationList->getWidthForRows(), page->getWidth() - getRight()));
 }
 
 void OrbNotificationSystem::parseReply (const juce::String& reply)
@@ -177,6 +178,7 @@ void OrbNotificationSystem::refreshList()
         const juce::String none ("No new notifications.");
         notificationList->addItem (none, 0, juce::Colour (0x00000000));
         maxTextWidth = textWidthInListFont (none);
+        fitListWidth();
         return;
     }
 
@@ -189,6 +191,7 @@ void OrbNotificationSystem::refreshList()
     }
 
     notificationList->onChange = [this] { openSelectedNotification(); };
+    fitListWidth();
 }
 
 void OrbNotificationSystem::openSelectedNotification()
@@ -248,10 +251,21 @@ void OrbNotificationSystem::paint (juce::Graphics& g)
     if (notifications.empty())
         return;
 
-    const juce::Rectangle<int> badge (width / 2, 0, width / 2, height / 2);
+    // A count too wide for the disc stretches it leftwards into a pill, at most as wide as the
+    // bell; beyond that its text gets smaller. It is never cut to an ellipsis.
+    const auto count = notifications.size() > 999 ? juce::String ("999+") : juce::String ((int) notifications.size());
+    constexpr float narrowest = 0.7f;
+    juce::Font font ((float) (height / 2 - 2), juce::Font::bold);
+    const auto textWidth = font.getStringWidthFloat (count) * narrowest + 2.0f;
+    const auto badgeWidth = juce::jlimit (width / 2, width, (int) std::ceil (textWidth));
+    const juce::Rectangle<int> badge (width - badgeWidth, 0, badgeWidth, height / 2);
+
+    if (textWidth > (float) badge.getWidth())
+        font.setHeight (font.getHeight() * (float) badge.getWidth() / textWidth);
+
     g.setColour (juce::Colour (0xffff0000));
-    g.fillEllipse (badge.toFloat());
+    g.fillRoundedRectangle (badge.toFloat(), (float) badge.getHeight() / 2.0f);
     g.setColour (juce::Colour (0xffffffff));
-    g.setFont (juce::Font ((float) (height / 2 - 2), juce::Font::bold));
-    g.drawFittedText (juce::String ((int) notifications.size()), badge, juce::Justification::centred, 1);
+    g.setFont (font);
+    g.drawFittedText (count, badge, juce::Justification::centred, 1, narrowest);
 }

@@ -50,8 +50,8 @@ public:
 
     // What an editor does on "ShowNotifications": when there are unread items, puts the bell
     // at (5, 5, 32, 32) on the page with its list over it (rows of 32 pixels, as wide as the
-    // widest text allows within the page) and starts the shake. False when there is nothing
-    // to show.
+    // widest row needs within the page, after every change) and starts the shake. False when
+    // there is nothing to show.
     bool showBellOn (juce::Component& page);
 
     void paint (juce::Graphics& g) override;
@@ -63,6 +63,7 @@ private:
     // False when the document is not news; otherwise the unread items replace the list's.
     bool readNotifications (const juce::XmlElement& root);
     void refreshList();
+    void fitListWidth();
     void openSelectedNotification();
     void markAsRead (int id);
 

@@ -2,10 +2,14 @@
 
 #include "OrbColours.h"
 
+#include <cmath>
 #include <cstdlib>
 
 namespace
 {
+// Rows start this far in: the tick of the selected one stands before them.
+constexpr int rowIndent = 20;
+
 // A tick cut out of a rounded square in a 32 by 32 design box, as JUCE path stream data:
 // the square and the tick run in opposite directions, so non-zero filling leaves the tick open.
 const unsigned char tickPathData[] = {
@@ -213,6 +217,23 @@ void OrbCustomComboBox::setFont (const juce::Font& newFont)
     repaint();
 }
 
+juce::Font OrbCustomComboBox::rowFont() const
+{
+    const auto h = itemHeight > 0 ? itemHeight : getHeight();
+    return { juce::Font::getDefaultSansSerifFontName(), (float) (h - 10), juce::Font::plain };
+}
+
+int OrbCustomComboBox::getWidthForRows() const
+{
+    const auto font = rowFont();
+    int widest = 0;
+
+    for (const auto* row : rows)
+        widest = juce::jmax (widest, row->getBorderSize().getLeftAndRight() + (int) std::ceil (font.getStringWidthFloat (row->getText())));
+
+    return rowIndent + widest;
+}
+
 void OrbCustomComboBox::showPopup()
 {
     auto* parent = getParentComponent();
@@ -237,16 +258,16 @@ void OrbCustomComboBox::showPopup()
         }
     }
 
-    const juce::Font rowFont (juce::Font::getDefaultSansSerifFontName(), (float) (h - 10), juce::Font::plain);
+    const auto font = rowFont();
 
     for (int i = 0; i < rows.size(); ++i)
     {
         auto* row = rows[i];
         listContainer.addAndMakeVisible (row);
-        row->setBounds (20, i * h, w - 20, h);
+        row->setBounds (rowIndent, i * h, w - rowIndent, h);
 
-        if (row->getFont() != rowFont)
-            row->setFont (rowFont);
+        if (row->getFont() != font)
+            row->setFont (font);
     }
 
     if (! rows.isEmpty())

@@ -78,6 +78,8 @@ public:
     void setItemHeight (int height);
     void setItemWidth (int width);
     void setForceOpenBelow (bool shouldForce);
+    // The list width at which every row shows its whole text, in the font the rows are drawn in.
+    int getWidthForRows() const;
     void setFont (const juce::Font& newFont);
 
     void showPopup();
@@ -119,6 +121,7 @@ private:
     void closeAtOnce();
     void stopListening();
     bool isPartOfList (const juce::Component* component) const;
+    juce::Font rowFont() const;
 
     bool popupShown = false;
     bool openedAbove = false;

@@ -1,14 +1,14 @@
+#include "EditorOnScreen.h"
 #include "LoopbackServer.h"
+#include "MakerServer.h"
 #include "OnlineTestSupport.h"
 #include "OrbNotificationSystem.h"
-#include "PluginProjectAudioProcessorEditor.h"
 #include "ProcessorTestSupport.h"
-#include "ReviewPictures.h"
-#include "WindowInput.h"
-#include "WindowPicture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -128,73 +128,55 @@ bool isBlack (juce::Colour c)
     return c.getRed() == 0 && c.getGreen() == 0 && c.getBlue() == 0;
 }
 
-// The editor in a window of its own on the virtual display, clicked and pictured as the X
-// server shows it.
-class EditorOnScreen
+std::string newsReply (const std::vector<std::string>& texts)
 {
-public:
-    explicit EditorOnScreen (PluginProjectAudioProcessorEditor& e) : editor (e)
-    {
-        editor.setName (title);
-        window = std::make_unique<WidgetTest::DesktopWindow> (editor);
-    }
+    std::string xml = "<?xml version=\"1.0\"?>\n<Notifications>\n";
 
-    bool isOpen() const { return window != nullptr && window->isOpen(); }
-    void close() { window = nullptr; }
+    for (size_t i = 0; i < texts.size(); ++i)
+        xml += "  <Entry ID=\"" + std::to_string (i + 1) + "\" Link=\"https://news.example/" + std::to_string (i + 1) + "\">" + texts[i] + "</Entry>\n";
 
-    // Presses and releases the mouse over the component's point, through the X server.
-    void click (juce::Component& component, juce::Point<int> where)
-    {
-        const auto at = editor.getLocalPoint (&component, where);
-        ASSERT_TRUE (pressInWindow (title, at.x, at.y));
-        pumpMessages (60);
-        ASSERT_TRUE (releaseInWindow (title, at.x, at.y));
-        pumpMessages (60);
-    }
+    return xml + "</Notifications>\n";
+}
 
-    void clickCentre (juce::Component& component) { click (component, component.getLocalBounds().getCentre()); }
+bool isWhite (juce::Colour c)
+{
+    return std::min ({ c.getRed(), c.getGreen(), c.getBlue() }) > 200;
+}
 
-    // The window as the screen shows it, once it shows what `shown` looks for.
-    juce::Image pictureOnceShown (const std::function<bool (const juce::Image&)>& shown)
-    {
-        juce::Image picture;
-        const auto seen = pumpMessagesUntil ([&] {
-            if (const auto capture = captureWindow (title))
-                picture = toImage (*capture);
+// A row of a list as the screen shows it holds its whole text, at its natural width: no
+// ellipsis, and ink from the text's start to its end.
+testing::AssertionResult showsWholeText (const juce::Image& picture, juce::Rectangle<int> rowArea, const OrbCustomComboBox::ClickableLabel& row)
+{
+    const auto marks = WidgetTest::inkMarks (picture, rowArea, isWhite);
 
-            return picture.isValid() && shown (picture);
-        }, 20000);
+    if (marks.empty())
+        return testing::AssertionFailure() << "no text in the row of \"" << row.getText() << "\"";
 
-        if (! seen)
-            writeReviewPicture ("editor-window/online-not-shown", picture);
+    if (WidgetTest::showsEllipsis (marks, row.getFont().getHeight()))
+        return testing::AssertionFailure() << "\"" << row.getText() << "\" ends in an ellipsis";
 
-        EXPECT_TRUE (seen) << "the screen never showed it; its last picture is editor-window/online-not-shown.png";
-        return picture;
-    }
+    auto ink = marks.front();
 
-    juce::Point<int> inWindow (juce::Component& component, juce::Point<int> where) const
-    {
-        return editor.getLocalPoint (&component, where);
-    }
+    for (const auto& mark : marks)
+        ink = ink.getUnion (mark);
 
-    juce::Rectangle<int> areaInWindow (juce::Component& component) const
-    {
-        return editor.getLocalArea (&component, component.getLocalBounds());
-    }
+    const auto width = row.getFont().getStringWidthFloat (row.getText());
 
-private:
-    static constexpr const char* title = "Glockwave editor with the maker's server";
-    PluginProjectAudioProcessorEditor& editor;
-    std::unique_ptr<WidgetTest::DesktopWindow> window;
-};
+    if ((float) ink.getWidth() < width - 4.0f || (float) ink.getWidth() > width + 1.0f)
+        return testing::AssertionFailure() << "\"" << row.getText() << "\" is inked over " << ink.getWidth() << " pixels, not " << width;
+
+    return testing::AssertionSuccess();
+}
 
 // A processor asking the loopback server, with the editor a host opens at once.
 class OnlineEditorTest : public ProcessorTest
 {
 protected:
-    void openWith (const MakersServer& makers)
+    void openWith (const MakersServer& makers) { open (std::make_unique<PluginProjectAudioProcessor> (makers.root())); }
+
+    void open (std::unique_ptr<PluginProjectAudioProcessor> made)
     {
-        processor = std::make_unique<PluginProjectAudioProcessor> (makers.root());
+        processor = std::move (made);
         processor->setRateAndBufferSizeDetails (44100.0, 512);
         processor->prepareToPlay (44100.0, 512);
         editor = openEditor (*processor);
@@ -249,7 +231,7 @@ TEST_F (OnlineEditorTest, ShowsTheNewsAndTheCatalogueFromTheMakersServer)
     const auto listArea = screen.areaInWindow (viewport);
     EXPECT_EQ (listArea.getPosition(), screen.inWindow (bell, { 0, 32 }));
     EXPECT_EQ (listArea.getHeight(), 64);
-    EXPECT_EQ (listArea.getWidth(), bell.maxTextWidth + 10);
+    EXPECT_EQ (listArea.getWidth(), list.getWidthForRows());
     const auto listOpen = screen.pictureOnceShown ([&] (const juce::Image& p) {
         return differingShare (p, withBell, listArea) > 0.5 && p.getPixelAt (listArea.getRight() - 1, listArea.getBottom() - 1) != withBell.getPixelAt (listArea.getRight() - 1, listArea.getBottom() - 1);
     });
@@ -343,6 +325,160 @@ TEST_F (OnlineEditorTest, ClosedWhilePicturesDownloadDeliversNothing)
         pumpMessages (100);
         EXPECT_EQ (makers.server.requestCount ("/promo/getxml.asp"), 1);
 
+        editor = nullptr;
+        processor = nullptr;
+        BackgroundTransfer::waitForAllWorkers();
+    }
+}
+
+// The news list as the screen shows it is as wide as its widest row needs after every change,
+// and the badge shows the count: no row and no badge reads "...".
+TEST_F (OnlineEditorTest, TheNewsListAndItsBadgeShowTheirWholeText)
+{
+    struct Case
+    {
+        const char* picture;
+        int items;
+        bool chooseTheItem;
+        const char* badge; // nullptr: none
+        const char* firstRow;
+    };
+
+    const Case cases[] = {
+        { "news-one-short-item", 1, false, "1", "four" },
+        { "news-last-item-chosen", 1, true, nullptr, "No new notifications." },
+        { "news-1000-unread", 1000, false, "999+", "four" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.picture);
+        dataFolder().deleteRecursively();
+
+        std::vector<std::string> texts { "four" };
+
+        for (int i = 2; i <= c.items; ++i)
+            texts.push_back ("News item " + std::to_string (i));
+
+        MakersServer makers;
+        makers.server.setRoute ("/check_notifications.asp", LoopbackServer::text (newsReply (texts)));
+        openWith (makers);
+        EditorOnScreen screen (*editor);
+        ASSERT_TRUE (screen.isOpen());
+
+        auto& bell = processor->getNotificationSystem();
+        auto& list = *bell.notificationList;
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return bell.isShowing() && bell.shakeAmplitude <= 0.01f; }, 20000));
+
+        const auto openList = [&] {
+            screen.clickCentre (bell);
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return list.isPopupShown(); })) << "the click did not open the list";
+            WidgetTest::letTheDesktopAnimatorRest();
+        };
+
+        if (c.chooseTheItem)
+        {
+            openList();
+            screen.clickCentre (*list.getRows()[0]);
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return browser.commands.size() == 1 && ! list.isPopupShown(); }));
+            WidgetTest::letTheDesktopAnimatorRest();
+        }
+
+        // The badge: one white mark per character of its text, and no ellipsis.
+        const auto badgeArea = screen.areaInWindow (bell).withHeight (16);
+        const auto badgeMarks = [&] (const juce::Image& p) { return WidgetTest::inkMarks (p, badgeArea, isWhite); };
+        const auto expectedMarks = c.badge != nullptr ? std::strlen (c.badge) : 0;
+        const auto withBadge = screen.pictureOnceShown ([&] (const juce::Image& p) {
+            return badgeMarks (p).size() == expectedMarks && hasPixelNear (p.getClippedImage (badgeArea), badgeRed, 10) == (c.badge != nullptr);
+        });
+        EXPECT_FALSE (WidgetTest::showsEllipsis (badgeMarks (withBadge), 14.0f));
+
+        openList();
+        ASSERT_GE (list.getRows().size(), 1);
+        EXPECT_EQ (list.getRows()[0]->getText(), c.firstRow);
+        EXPECT_EQ (screen.areaInWindow (list.getViewport()).getWidth(), list.getWidthForRows());
+
+        // Once the list has grown to its full size: its far corner is drawn.
+        const auto listArea = screen.areaInWindow (list.getViewport());
+        const auto corner = listArea.getBottomRight() - juce::Point<int> (1, 1);
+        const auto picture = screen.pictureOnceShown ([&] (const juce::Image& p) {
+            return p.getPixelAt (corner.x, corner.y) != withBadge.getPixelAt (corner.x, corner.y)
+                && ! WidgetTest::inkMarks (p, screen.areaInWindow (*list.getRows()[0]), isWhite).empty();
+        });
+        EXPECT_TRUE (writeReviewPicture ("editor-window/" + juce::String (c.picture), picture));
+
+        int rowsSeen = 0;
+
+        for (auto* row : list.getRows())
+        {
+            const auto rowArea = screen.areaInWindow (*row);
+
+            if (! listArea.contains (rowArea))
+                continue;
+
+            EXPECT_TRUE (showsWholeText (picture, rowArea, *row));
+            ++rowsSeen;
+        }
+
+        EXPECT_EQ (rowsSeen, std::min (c.items, listArea.getHeight() / 32)) << "rows on the screen";
+
+        screen.close();
+        editor = nullptr;
+        processor = nullptr;
+        BackgroundTransfer::waitForAllWorkers();
+    }
+}
+
+// The shipped build has no server: its settings page shows no catalogue (no heading, strip,
+// arrow or hint). With a server the catalogue shows as the layout has it until its pictures
+// come.
+TEST_F (OnlineEditorTest, TheSettingsPageShowsTheCatalogueOnlyWithAServer)
+{
+    ASSERT_TRUE (MakerServer::root().isEmpty()) << "the tests expect the build's own root to be empty";
+    const juce::Colour page (0xff202020);
+
+    for (const bool withServer : { false, true })
+    {
+        SCOPED_TRACE (withServer ? "with a server" : "the shipped build");
+
+        // A server that knows no catalogue: the selector stays as the layout made it.
+        LoopbackServer server;
+        open (withServer ? std::make_unique<PluginProjectAudioProcessor> (toJuce (server.root()))
+                         : std::make_unique<PluginProjectAudioProcessor>());
+        EditorOnScreen screen (*editor);
+        ASSERT_TRUE (screen.isOpen());
+
+        screen.clickCentre (find ("btn_Settings", "MAIN"));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return ui().tabs->getCurrentTabName() == "SETTINGS"; }));
+
+        // Pixels other than the page's own in an area.
+        const auto inkedIn = [&] (const juce::Image& p, juce::Rectangle<int> area) {
+            int count = 0;
+
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+                for (int x = area.getX(); x < area.getRight(); ++x)
+                    count += WidgetTest::coloursNear (p.getPixelAt (x, y), page, 3) ? 0 : 1;
+
+            return count;
+        };
+
+        const auto inked = [&] (const juce::Image& p, const char* id) { return inkedIn (p, screen.areaInWindow (find (id, "SETTINGS"))); };
+
+        // The settings page, not the main page before it: its button, and the bare page
+        // between the settings and the catalogue where the main page has its bars.
+        const auto ids = { "lblOrbCatalogL1", "selOrbCatalog", "lblOrbCatalogL2" };
+        const auto picture = screen.pictureOnceShown ([&] (const juce::Image& p) {
+            return inked (p, "btn_WindowsShowParameters") > 0 && inkedIn (p, { 220, 60, 75, 440 }) == 0;
+        });
+        EXPECT_TRUE (writeReviewPicture (withServer ? "editor-window/settings-with-server" : "editor-window/settings-shipped", picture));
+
+        for (const auto* id : ids)
+        {
+            EXPECT_EQ (find (id, "SETTINGS").isVisible(), withServer) << id;
+            EXPECT_EQ (inked (picture, id) > 0, withServer) << id;
+        }
+
+        screen.close();
         editor = nullptr;
         processor = nullptr;
         BackgroundTransfer::waitForAllWorkers();

@@ -135,9 +135,9 @@ TEST_F (EditorTest, AddsItsOwnPiecesToTheInterface)
         }
     }
 
-    // The settings page opens on the catalogue; its button shows the parameters instead.
+    // The settings page opens on its button that shows the parameters; without a server
+    // (as built) it never shows the catalogue.
     const char* const parameterPage[] = { "cmb_SelectProgram", "btn_Write", "cmb_FileMenu", "grpExtraParameters", "sld_Harmonic2", "sld_MuteBelowVelocity" };
-    const char* const cataloguePage[] = { "lblOrbCatalogL1", "selOrbCatalog", "lblOrbCatalogL2", "btn_WindowsShowParameters" };
 
     for (const bool parametersShown : { false, true })
     {
@@ -146,8 +146,10 @@ TEST_F (EditorTest, AddsItsOwnPiecesToTheInterface)
         for (const auto* id : parameterPage)
             EXPECT_EQ (find (id, "SETTINGS")->isVisible(), parametersShown) << id;
 
-        for (const auto* id : cataloguePage)
-            EXPECT_EQ (find (id, "SETTINGS")->isVisible(), ! parametersShown) << id;
+        EXPECT_EQ (find ("btn_WindowsShowParameters", "SETTINGS")->isVisible(), ! parametersShown);
+
+        for (const auto* id : { "lblOrbCatalogL1", "selOrbCatalog", "lblOrbCatalogL2" })
+            EXPECT_FALSE (find (id, "SETTINGS")->isVisible()) << id;
 
         editor->handleUiCommand ({}, "btn_WindowsShowParameters", 0.0);
     }

@@ -1,9 +1,12 @@
+#include "EditorOnScreen.h"
 #include "EditorTestSupport.h"
 #include "ReviewPictures.h"
 
 #include "dsp/VibraphoneModel.h"
 
 #include <gtest/gtest.h>
+
+#include <X11/keysym.h>
 
 using WidgetTest::pumpMessages;
 
@@ -153,4 +156,111 @@ TEST_F (EditorTest, BarsAndThePedalButtonPlayInARealWindow)
     window.press (onPedal);
     window.release (onPedal);
     EXPECT_FALSE (processor->isSustainPedalDown());
+}
+
+// On a desktop the help page shows a scroll bar and scrolls with the wheel and the keys, all
+// sent through the X server to a real window: the text's pixels move by what the page moved,
+// and the bar's thumb moves with them. Dragging the text still scrolls it.
+TEST_F (EditorTest, TheHelpPageScrollsWithTheWheelAndTheKeysAndShowsItsScrollBar)
+{
+    EditorOnScreen screen (*editor);
+    ASSERT_TRUE (screen.isOpen());
+    screen.clickCentre (*find ("btn_Help", "MAIN"));
+    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return currentTab() == "HELP"; }));
+
+    auto& help = *editor->getHelpHistory().view;
+    auto& viewport = help.getViewport();
+    auto& bar = viewport.getVerticalScrollBar();
+    ASSERT_TRUE (bar.isVisible());
+
+    const auto page = viewport.getViewHeight();
+    const auto end = help.getContentHeight() - page;
+    ASSERT_GT (end, 3 * page) << "help.htm is several screens long";
+
+    const auto position = [&] { return viewport.getViewPositionY(); };
+    const auto textArea = screen.areaInWindow (viewport).withTrimmedRight (bar.getWidth());
+    const auto barArea = screen.areaInWindow (bar);
+
+    // The thumb's rows in the bar's middle column, as (top, bottom).
+    const auto thumbOf = [&] (const juce::Image& picture) {
+        juce::Range<int> thumb;
+
+        for (int y = barArea.getY(); y < barArea.getBottom(); ++y)
+            if (picture.getPixelAt (barArea.getCentreX(), y).getGreen() > 100)
+                thumb = thumb.isEmpty() ? juce::Range<int> (y, y + 1) : thumb.getUnionWith (y + 1);
+
+        return thumb;
+    };
+
+    // The text area of `later` shows that of `earlier` moved up by `moved` pixels.
+    const auto showsTextMovedBy = [&] (const juce::Image& later, const juce::Image& earlier, int moved) {
+        for (int y = textArea.getY(); y < textArea.getBottom() - moved; ++y)
+            for (int x = textArea.getX(); x < textArea.getRight(); ++x)
+                if (later.getPixelAt (x, y) != earlier.getPixelAt (x, y + moved))
+                    return false;
+
+        return true;
+    };
+
+    // The help page, not the main page before it: a thumb in the bar's middle column and the
+    // page's own colour in the rest of it, where the main page has its bars.
+    const auto showsTheBar = [&] (const juce::Image& picture) {
+        const auto thumb = thumbOf (picture);
+
+        for (int y = barArea.getY(); y < barArea.getBottom(); ++y)
+            if (! thumb.expanded (2).contains (y)
+                && ! WidgetTest::coloursNear (picture.getPixelAt (barArea.getCentreX(), y), juce::Colour (0xff202020), 3))
+                return false;
+
+        return ! thumb.isEmpty();
+    };
+
+    const auto atTop = screen.pictureOnceShown (showsTheBar);
+    EXPECT_TRUE (writeReviewPicture ("editor-window/help-with-scroll-bar", atTop));
+    const auto topThumb = thumbOf (atTop);
+    EXPECT_EQ (topThumb.getStart(), barArea.getY() + 1);
+    EXPECT_NEAR (topThumb.getLength(), barArea.getHeight() * page / help.getContentHeight(), 3);
+
+    // A notch of the wheel towards the user, over the text.
+    screen.turnWheel (help, { 500, 200 }, 1);
+    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return position() > 0; }, 20000)) << "the wheel moved nothing";
+    const auto moved = position();
+    const auto wheeled = screen.pictureOnceShown ([&] (const juce::Image& p) { return showsTextMovedBy (p, atTop, moved); });
+    EXPECT_TRUE (showsTextMovedBy (wheeled, atTop, moved));
+    EXPECT_GT (thumbOf (wheeled).getStart(), topThumb.getStart());
+
+    // A notch away from the user goes back to the top.
+    screen.turnWheel (help, { 500, 200 }, -1);
+    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return position() == 0; }, 20000));
+
+    // The keys, each from where the one before left the page.
+    const auto step = bar.getSingleStepSize();
+    const std::pair<unsigned long, double> keys[] = {
+        { XK_Down, step }, { XK_Down, 2 * step }, { XK_Up, step }, { XK_Home, 0 },
+        { XK_Next, page }, { XK_Next, 2 * page }, { XK_Prior, page },
+        { XK_End, end }, { XK_Next, end }, { XK_Home, 0 },
+    };
+
+    for (const auto& [key, expected] : keys)
+    {
+        ASSERT_TRUE (typeKey (key));
+        EXPECT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return position() == (int) expected; }, 20000))
+            << "key " << key << " left the page at " << position()
+            << ", not " << expected;
+    }
+
+    // Page Down, again and again, reaches the end of the page.
+    for (int presses = 1; position() < end; ++presses)
+    {
+        ASSERT_LE (presses, end / page + 1);
+        ASSERT_TRUE (typeKey (XK_Next));
+        ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return position() == std::min (presses * page, end); }, 20000));
+    }
+
+    const auto atEnd = screen.pictureOnceShown ([&] (const juce::Image& p) { return thumbOf (p).getEnd() == barArea.getBottom() - 1; });
+    EXPECT_TRUE (writeReviewPicture ("editor-window/help-at-the-end", atEnd));
+
+    // Dragging the text down shows what lies above it.
+    screen.drag (help, { 500, 100 }, { 500, 300 });
+    EXPECT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return position() <= end - 200; }, 20000)) << position();
 }

@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <utility>
+#include <vector>
 
 using namespace LayoutTest;
 
@@ -263,6 +266,92 @@ bool showsText (const juce::Image& picture, juce::Rectangle<int> area)
     return colours.size() > 16;
 }
 } // namespace
+
+namespace
+{
+// How far one line of text leans to the right of the same line in another picture, in
+// pixels per row up: the slope of the shift between the centres of their ink, row by row.
+// The system's oblique sans-serif leans by some 0.15 against its upright face.
+double leanAgainst (const juce::Image& text, const juce::Image& upright)
+{
+    const auto inkCentre = [] (const juce::Image& picture, int y) {
+        double sum = 0.0, weight = 0.0;
+
+        for (int x = 0; x < picture.getWidth(); ++x)
+        {
+            const auto alpha = picture.getPixelAt (x, y).getFloatAlpha();
+            sum += alpha * x;
+            weight += alpha;
+        }
+
+        return weight > 3.0 ? std::optional<double> (sum / weight) : std::nullopt;
+    };
+
+    std::vector<std::pair<double, double>> shifts; // (height, shift)
+
+    for (int y = 0; y < text.getHeight(); ++y)
+        if (const auto a = inkCentre (text, y), b = inkCentre (upright, y); a && b)
+            shifts.push_back ({ -(double) y, *a - *b });
+
+    double meanHeight = 0.0, meanShift = 0.0;
+
+    for (const auto& [h, d] : shifts)
+    {
+        meanHeight += h / (double) shifts.size();
+        meanShift += d / (double) shifts.size();
+    }
+
+    double covariance = 0.0, variance = 0.0;
+
+    for (const auto& [h, d] : shifts)
+    {
+        covariance += (h - meanHeight) * (d - meanShift);
+        variance += (h - meanHeight) * (h - meanHeight);
+    }
+
+    return variance > 0.0 ? covariance / variance : 0.0;
+}
+} // namespace
+
+// The catalogue's captions ask for italics, and the system's family calls its slanted face
+// "Oblique": they are drawn slanted, unlike the same text upright.
+TEST_F (ShippedLayout, TheCatalogueCaptionsAreDrawnSlanted)
+{
+    juce::Image sheet (juce::Image::ARGB, 660, 120, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colour (0xff202020));
+    int y = 5;
+
+    for (const auto* id : { "lblOrbCatalogL1", "lblOrbCatalogL2" })
+    {
+        auto& caption = *ui->findLabel (id);
+        EXPECT_TRUE (caption.getFont().getTypefacePtr()->getStyle().containsIgnoreCase ("Oblique")
+                     || caption.getFont().getTypefacePtr()->getStyle().containsIgnoreCase ("Italic")) << id;
+
+        juce::Label upright ({}, caption.getText());
+        upright.setBounds (caption.getLocalBounds());
+        upright.setColour (juce::Label::textColourId, caption.findColour (juce::Label::textColourId));
+        upright.setFont (caption.getFont().withStyle (juce::Font::plain));
+
+        const auto slanted = snapshot (caption);
+        const auto straight = snapshot (upright);
+        EXPECT_GT (leanAgainst (slanted, straight), 0.1) << id;
+
+        int differing = 0;
+
+        for (int py = 0; py < slanted.getHeight(); ++py)
+            for (int px = 0; px < slanted.getWidth(); ++px)
+                differing += slanted.getPixelAt (px, py) != straight.getPixelAt (px, py) ? 1 : 0;
+
+        EXPECT_GT (differing, 200) << id;
+
+        g.drawImageAt (slanted, 10, y);
+        g.drawImageAt (straight, 10, y + slanted.getHeight());
+        y += 2 * slanted.getHeight() + 5;
+    }
+
+    EXPECT_TRUE (writeReviewPicture ("layout/catalogue-captions-slanted-and-upright", sheet));
+}
 
 TEST (ShippedLayoutPictures, EachTabAt1024By512)
 {

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -355,7 +358,7 @@ TEST (OrbNotificationSystem, ShowsTheBellWithItsListAndShakesWithoutBadge)
     EXPECT_EQ (bell.notificationList->getParentComponent(), &page);
     EXPECT_EQ (bell.notificationList->getBounds(), bell.getBounds());
     EXPECT_EQ (bell.notificationList->itemHeight, 32);
-    EXPECT_EQ (bell.notificationList->itemWidth, bell.maxTextWidth + 10);
+    EXPECT_EQ (bell.notificationList->itemWidth, bell.notificationList->getWidthForRows());
     EXPECT_FLOAT_EQ (bell.shakeAngle, 47.5f);
     EXPECT_FLOAT_EQ (bell.shakeAmplitude, 1.0f);
 
@@ -383,6 +386,51 @@ TEST (OrbNotificationSystem, ShowsTheBellWithItsListAndShakesWithoutBadge)
     const auto picture = page.createComponentSnapshot (page.getLocalBounds(), true, 2.0f);
     EXPECT_TRUE (writeReviewPicture ("online/notification-list", picture));
     EXPECT_TRUE (hasPixelNear (picture, badgeRed, 10));
+}
+
+// The badge shows the count whole, up to 999, and "999+" beyond: one mark per character in
+// white on the red disc, which grows into a pill for the longer counts, and never an ellipsis.
+TEST (OrbNotificationSystem, TheBadgeShowsItsCountOr999Plus)
+{
+    const std::pair<int, const char*> cases[] = { { 1, "1" }, { 9, "9" }, { 42, "42" }, { 100, "100" },
+                                                  { 999, "999" }, { 1000, "999+" }, { 25000, "999+" } };
+
+    const auto white = [] (juce::Colour c) { return std::min ({ c.getRed(), c.getGreen(), c.getBlue() }) > 200; };
+    constexpr int scale = 4;
+    juce::Image sheet (juce::Image::ARGB, 48 * scale * (int) std::size (cases), 88 * scale, true);
+    juce::Graphics g (sheet);
+    g.fillAll (juce::Colour (0xff202020));
+    int column = 0;
+
+    for (const auto& [count, text] : cases)
+    {
+        OrbNotificationSystem bell (TemporaryFolder().path(), {});
+        bell.notifications.resize ((size_t) count);
+        const auto painted = paintedBell (bell);
+
+        const auto red = [] (juce::Colour c) { return c.getRed() > 200 && c.getGreen() < 60 && c.getBlue() < 60; };
+        juce::Rectangle<int> badge;
+
+        for (const auto& part : WidgetTest::inkMarks (painted, { 0, 0, 32, 16 }, red))
+            badge = badge.isEmpty() ? part : badge.getUnion (part);
+
+        EXPECT_EQ (badge.getRight(), 32) << text;
+
+        const auto marks = WidgetTest::inkMarks (painted, badge, white);
+        EXPECT_EQ (marks.size(), std::strlen (text)) << text;
+        EXPECT_FALSE (WidgetTest::showsEllipsis (marks, 14.0f)) << text;
+
+        for (const auto& mark : marks)
+            EXPECT_TRUE (badge.reduced (1).contains (mark)) << text;
+
+        // Above as drawn at four times the size; below the pixels of the window, enlarged.
+        const auto x = (8 + 48 * column++) * scale;
+        g.drawImageAt (bell.createComponentSnapshot ({ 0, 0, 32, 32 }, true, (float) scale), x, 8 * scale);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImage (painted, x, 48 * scale, 32 * scale, 32 * scale, 0, 0, 32, 32);
+    }
+
+    EXPECT_TRUE (writeReviewPicture ("online/bell-badges", sheet));
 }
 
 // Milliseconds that ten lives of what `make` makes take, each dropped once its request has

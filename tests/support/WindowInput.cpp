@@ -3,7 +3,9 @@
 
 #include <X11/extensions/XTest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -21,19 +23,23 @@ std::optional<WindowPosition> positionOf (Display* display, const std::string& t
     return WindowPosition { x, y };
 }
 
-enum class Button
-{
-    down,
-    up,
-    unchanged
-};
-
-bool send (const std::string& title, int x, int y, Button button)
+DisplayPointer openTestDisplay()
 {
     DisplayPointer display (XOpenDisplay (nullptr), XCloseDisplay);
     int eventBase = 0, errorBase = 0, major = 0, minor = 0;
 
-    if (display == nullptr || ! XTestQueryExtension (display.get(), &eventBase, &errorBase, &major, &minor))
+    if (display != nullptr && ! XTestQueryExtension (display.get(), &eventBase, &errorBase, &major, &minor))
+        display = nullptr;
+
+    return display;
+}
+
+// Moves the pointer to the window's point, then presses or releases each button in turn.
+bool sendButtons (const std::string& title, int x, int y, unsigned int button, const std::vector<bool>& downs)
+{
+    const auto display = openTestDisplay();
+
+    if (display == nullptr)
         return false;
 
     const auto window = positionOf (display.get(), title);
@@ -43,8 +49,8 @@ bool send (const std::string& title, int x, int y, Button button)
 
     XTestFakeMotionEvent (display.get(), DefaultScreen (display.get()), window->x + x, window->y + y, CurrentTime);
 
-    if (button != Button::unchanged)
-        XTestFakeButtonEvent (display.get(), 1, button == Button::down ? True : False, CurrentTime);
+    for (const auto down : downs)
+        XTestFakeButtonEvent (display.get(), button, down ? True : False, CurrentTime);
 
     XSync (display.get(), False);
     return true;
@@ -59,15 +65,44 @@ std::optional<WindowPosition> findWindowOnScreen (const std::string& title)
 
 bool pressInWindow (const std::string& title, int x, int y)
 {
-    return send (title, x, y, Button::down);
+    return sendButtons (title, x, y, 1, { true });
 }
 
 bool moveInWindow (const std::string& title, int x, int y)
 {
-    return send (title, x, y, Button::unchanged);
+    return sendButtons (title, x, y, 1, {});
 }
 
 bool releaseInWindow (const std::string& title, int x, int y)
 {
-    return send (title, x, y, Button::up);
+    return sendButtons (title, x, y, 1, { false });
+}
+
+bool turnWheelInWindow (const std::string& title, int x, int y, int notches)
+{
+    // X reports each notch as a click of button 4 (away from the user) or 5 (towards).
+    std::vector<bool> clicks;
+
+    for (int i = 0; i < std::abs (notches); ++i)
+        clicks.insert (clicks.end(), { true, false });
+
+    return sendButtons (title, x, y, notches > 0 ? 5 : 4, clicks);
+}
+
+bool typeKey (unsigned long keysym)
+{
+    const auto display = openTestDisplay();
+
+    if (display == nullptr)
+        return false;
+
+    const auto keycode = XKeysymToKeycode (display.get(), (KeySym) keysym);
+
+    if (keycode == 0)
+        return false;
+
+    XTestFakeKeyEvent (display.get(), keycode, True, CurrentTime);
+    XTestFakeKeyEvent (display.get(), keycode, False, CurrentTime);
+    XSync (display.get(), False);
+    return true;
 }

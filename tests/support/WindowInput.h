@@ -18,3 +18,11 @@ bool pressInWindow (const std::string& title, int x, int y);
 // Moves the pointer only; with the button down, that is a drag.
 bool moveInWindow (const std::string& title, int x, int y);
 bool releaseInWindow (const std::string& title, int x, int y);
+
+// Turns the wheel over the window's point by whole notches: positive towards the user, which
+// scrolls a page down, negative away from the user.
+bool turnWheelInWindow (const std::string& title, int x, int y, int notches);
+
+// Presses and releases a key, named by its X keysym (XK_Next for Page Down), as the keyboard
+// would; the X server gives it to the window that has the input focus.
+bool typeKey (unsigned long keysym);

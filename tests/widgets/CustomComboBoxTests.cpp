@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace
 {
 using WidgetTest::coloursNear;
 using WidgetTest::mouseEvent;
+using WidgetTest::showsEllipsis;
 using WidgetTest::snapshot;
 
 constexpr auto left = juce::ModifierKeys::leftButtonModifier;
@@ -331,6 +334,72 @@ TEST (OrbCustomComboBox, RowsTakeTheirColourFontAndHighlight)
     EXPECT_TRUE (coloursNear (separator.getPixelAt (10, 20), line));
     EXPECT_EQ (separator.getPixelAt (10, 14).getAlpha(), 0);
     EXPECT_EQ (separator.getPixelAt (97, 20).getAlpha(), 0) << "the line stops 5 pixels short";
+}
+
+// A list as wide as getWidthForRows shows every row's text whole: each row paints what it
+// paints with room to spare, and no ellipsis. Narrower, the longest row no longer fits.
+TEST (OrbCustomComboBox, AListAsWideAsItsRowsNeedShowsTheirWholeText)
+{
+    struct Case
+    {
+        int itemHeight;
+        std::vector<const char*> texts;
+    };
+
+    const Case cases[] = {
+        { 32, { "four" } },
+        { 32, { "No new notifications." } },
+        { 32, { "a", "-", "A much longer item, with a comma and a full stop." } },
+        { 24, { "Initialize Program", "Delete Program", "Reload Factory Bank" } },
+    };
+
+    const auto whitish = [] (juce::Colour c) { return std::min ({ c.getRed(), c.getGreen(), c.getBlue() }) > 128; };
+
+    for (const auto& c : cases)
+    {
+        ComboScene scene ({ 5, 5, 32, 32 }, 0, 0, true);
+        scene.parent.setSize (1000, 600);
+        scene.box->setItemHeight (c.itemHeight);
+
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            scene.box->addItem (c.texts[i], (int) i + 1, juce::Colour (0x00000000));
+
+        // What a row paints equals what it paints with room to spare, and holds no ellipsis.
+        const auto showsWholeText = [&] (OrbCustomComboBox::ClickableLabel& row) {
+            const auto painted = snapshot (row);
+            row.setSize (row.getWidth() + 1000, row.getHeight());
+            const auto roomy = snapshot (row).getClippedImage (painted.getBounds());
+            row.setSize (row.getWidth() - 1000, row.getHeight());
+
+            for (int y = 0; y < painted.getHeight(); ++y)
+                for (int x = 0; x < painted.getWidth(); ++x)
+                    if (painted.getPixelAt (x, y) != roomy.getPixelAt (x, y))
+                        return false;
+
+            return ! showsEllipsis (WidgetTest::inkMarks (painted, painted.getBounds(), whitish), row.getFont().getHeight());
+        };
+
+        const auto rowsShowWholeText = [&] (int listWidth) {
+            scene.box->setItemWidth (listWidth);
+            scene.box->showPopup();
+            const auto& rows = scene.box->getRows();
+            return std::all_of (rows.begin(), rows.end(), [&] (auto* row) { return row->isSeparator || showsWholeText (*row); });
+        };
+
+        const auto width = scene.box->getWidthForRows();
+        EXPECT_TRUE (rowsShowWholeText (width)) << c.texts.back();
+        EXPECT_FALSE (rowsShowWholeText (width - 8)) << c.texts.back();
+    }
+
+    // The ellipsis is seen where there is one: "four" in a list 52 pixels wide reads "...".
+    ComboScene scene ({ 5, 5, 32, 32 }, 0, 0, true);
+    scene.box->addItem ("four", 1, juce::Colour (0x00000000));
+    scene.box->setItemHeight (32);
+    scene.box->setItemWidth (52);
+    scene.box->showPopup();
+    auto& row = *scene.box->getRows()[0];
+    const auto painted = snapshot (row);
+    EXPECT_TRUE (showsEllipsis (WidgetTest::inkMarks (painted, painted.getBounds(), whitish), row.getFont().getHeight()));
 }
 
 TEST (OrbCustomComboBox, ColoursReachTheListAndItsFrame)

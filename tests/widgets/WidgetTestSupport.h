@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 namespace WidgetTest
 {
@@ -13,6 +14,15 @@ juce::Image snapshot (juce::Component& component);
 
 // Every channel, alpha included, within tolerance.
 testing::AssertionResult coloursNear (juce::Colour actual, juce::Colour expected, int tolerance = 2);
+
+// The marks that text in the colours `isInk` accepts leaves in an area of a picture: its groups
+// of ink pixels touching at an edge or a corner, by their bounds, from left to right.
+std::vector<juce::Rectangle<int>> inkMarks (const juce::Image& picture, juce::Rectangle<int> area,
+                                            const std::function<bool (juce::Colour)>& isInk);
+
+// Whether the marks of text in a font this high hold an ellipsis, as JUCE draws for text that
+// does not fit: three dots side by side on one line, evenly spaced.
+bool showsEllipsis (const std::vector<juce::Rectangle<int>>& marks, float fontHeight);
 
 // A mouse event on a component, for calling its handlers directly.
 juce::MouseEvent mouseEvent (juce::Component& component, juce::Point<float> position,
