@@ -88,9 +88,19 @@ juce::File privateTemporaryFolder()
     return processFolder.folder;
 }
 
+bool isRegularFile (const juce::File& file)
+{
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
 std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t maximumBytes)
 {
-    // Without O_NONBLOCK, opening a FIFO waits for a writer.
+    // Devices are not even opened. What is opened is checked again, since the entry may have
+    // changed in between; without O_NONBLOCK, opening a FIFO would wait for a writer.
+    if (! isRegularFile (file))
+        return std::nullopt;
+
     const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
 
     if (fd < 0)
@@ -134,12 +144,6 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t
 
     ::close (fd);
     return bytes;
-}
-
-bool isRegularFile (const juce::File& file)
-{
-    struct stat info {};
-    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
 }
 
 juce::File writeTargetOf (const juce::File& file)

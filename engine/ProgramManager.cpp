@@ -240,6 +240,8 @@ bool ProgramManager::loadPrograms()
 
 void ProgramManager::listPrograms (const juce::XmlElement& bank)
 {
+    programs.reserve ((size_t) bank.getNumChildElements());
+
     for (auto* element : bank.getChildIterator())
     {
         if (element->getTagName() != "Program")
