@@ -1,4 +1,5 @@
 #include "EmbeddedResources.h"
+#include "HostileLayouts.h"
 #include "PluginUI.h"
 
 #include <benchmark/benchmark.h>
@@ -62,4 +63,22 @@ void BM_PaintShippedTab (benchmark::State& state)
     }
 }
 BENCHMARK (BM_PaintShippedTab)->DenseRange (0, 2)->Unit (benchmark::kMillisecond);
+
+// Building each hostile document of the layout tests (see HostileLayouts.h): refused, or built
+// with its sizes, radii and includes within bounds.
+void BM_BuildHostileLayout (benchmark::State& state)
+{
+    const auto hostile = HostileLayouts::cases()[(size_t) state.range (0)];
+    const auto text = juce::String::fromUTF8 (hostile.text.data(), (int) hostile.text.size());
+    state.SetLabel (hostile.what);
+
+    for (auto _ : state)
+    {
+        PluginUI ui;
+        ui.setLayoutResources (HostileLayouts::resources());
+        ui.loadLayout (text);
+        benchmark::DoNotOptimize (ui.getWidth());
+    }
+}
+BENCHMARK (BM_BuildHostileLayout)->DenseRange (0, (int) HostileLayouts::cases().size() - 1)->Unit (benchmark::kMillisecond);
 } // namespace

@@ -2,9 +2,11 @@
 
 #include "ControlEventBinding.h"
 #include "LayoutControlTypes.h"
+#include "LayoutLimits.h"
 #include "LayoutRestriction.h"
 #include "PluginUI.h"
 #include "SettingsComponent.h"
+#include "UntrustedXml.h"
 
 LayoutBuilder::LayoutBuilder (PluginUI& uiToBuild)
     : ui (uiToBuild),
@@ -21,20 +23,21 @@ const juce::XmlElement* LayoutBuilder::firstChildNamed (const juce::XmlElement& 
 
 void LayoutBuilder::build (const juce::String& layoutText)
 {
-    const auto root = juce::parseXML (layoutText);
+    // JUCE's own parser can read past the text or never return on a damaged one.
+    const auto root = parseUntrustedXml (layoutText, LayoutLimits::largestDocumentBytes);
 
     if (root == nullptr || root->getTagName() != "Product")
         return;
 
     ui.layoutCode = root->getStringAttribute ("Code");
     ui.layoutName = root->getStringAttribute ("Name");
-    ui.layoutWidth = root->getIntAttribute ("Width", 640);
-    ui.layoutHeight = root->getIntAttribute ("Height", 480);
+    ui.layoutWidth = LayoutLimits::size (root->getIntAttribute ("Width", 640));
+    ui.layoutHeight = LayoutLimits::size (root->getIntAttribute ("Height", 480));
 
     if (const auto tabHeight = root->getIntAttribute ("TabHeight", -1); tabHeight >= 0)
-        ui.setTabHeight (tabHeight);
+        ui.setTabHeight (LayoutLimits::size (tabHeight));
 
-    ui.tabs->setIndent (root->getIntAttribute ("Indent", 0));
+    ui.tabs->setIndent (LayoutLimits::position (root->getIntAttribute ("Indent", 0)));
     ui.setSize (ui.layoutWidth, ui.layoutHeight);
 
     const auto* mainWindow = firstChildNamed (*root, "MainWindow");
@@ -148,10 +151,10 @@ void LayoutBuilder::buildControl (juce::Component& panel, const juce::XmlElement
         title = helpText;
 
     // "last" in the next element means this one, whether or not its control is built.
-    ui.lastX = ui.parsePosition (0, e.getStringAttribute ("PosX", "5"));
-    ui.lastY = ui.parsePosition (1, e.getStringAttribute ("PosY", "5"));
-    ui.lastWidth = ui.parseSize (0, e.getStringAttribute ("Width", "64"));
-    ui.lastHeight = ui.parseSize (1, e.getStringAttribute ("Height", "32"));
+    ui.lastX = LayoutLimits::position (ui.parsePosition (0, e.getStringAttribute ("PosX", "5")));
+    ui.lastY = LayoutLimits::position (ui.parsePosition (1, e.getStringAttribute ("PosY", "5")));
+    ui.lastWidth = LayoutLimits::size (ui.parseSize (0, e.getStringAttribute ("Width", "64")));
+    ui.lastHeight = LayoutLimits::size (ui.parseSize (1, e.getStringAttribute ("Height", "32")));
 
     const auto* controlType = LayoutControlTypes::find (type);
 

@@ -19,6 +19,7 @@ using StyleSource = LayoutControlType::StyleSource;
 StyleAttribute text (const char* name, const char* whenMissing = "") { return { name, Kind::text, whenMissing }; }
 StyleAttribute integer (const char* name, const char* whenMissing = "0") { return { name, Kind::integer, whenMissing }; }
 StyleAttribute number (const char* name, const char* whenMissing = "0") { return { name, Kind::number, whenMissing }; }
+StyleAttribute pixels (const char* name, const char* whenMissing = "0") { return { name, Kind::pixels, whenMissing }; }
 StyleAttribute boolean (const char* name, const char* whenMissing = "false") { return { name, Kind::boolean, whenMissing }; }
 StyleAttribute colour (const char* name, const char* whenMissing = "") { return { name, Kind::colour, whenMissing }; }
 StyleAttribute colourLike (const char* name, const char* otherAttribute) { return { name, Kind::colour, "", otherAttribute }; }
@@ -841,7 +842,7 @@ std::vector<LayoutControlType> makeTable()
           creates<ImgToggleButton> (&PluginUI::imageButtons, makeImgButton), bindsLatchOrMomentary (latchesExactly) },
 
         { "SquareButton", StyleSource::styleElement,
-          { text ("ButtonType", "Latch"), picture ("ButtonImage"), integer ("ButtonImageWidth"), integer ("ButtonImageHeight"),
+          { text ("ButtonType", "Latch"), picture ("ButtonImage"), pixels ("ButtonImageWidth"), pixels ("ButtonImageHeight"),
             number ("ButtonImageOpacity", "1"), text ("TextOn"), text ("TextOff"), text ("Style"), colour ("Color"),
             boolean ("Disabled"), text ("LabelPosition", "Top"), boolean ("AutoRepeat"), boolean ("NoDragConflict") },
           sideLabel (whenLabelAndBothTexts), shadowOfOwnShape<OrbSquareButton2>(),
@@ -865,18 +866,18 @@ std::vector<LayoutControlType> makeTable()
           creates<ImgVerticalSlider> (&PluginUI::imageSliders, makeImgSlider), binds<juce::Slider> (B::listenToSlider) },
 
         { "Slider", StyleSource::styleElement,
-          { text ("Orientation"), text ("ShowLabel"), integer ("LabelWidth") },
+          { text ("Orientation"), text ("ShowLabel"), pixels ("LabelWidth") },
           sideLabel (always, bySliderOrientation), {},
           creates<juce::Slider> (&PluginUI::sliders, makeSlider), binds<juce::Slider> (B::listenToSlider) },
 
         { "CustomSlider", StyleSource::styleElement,
-          { colour ("Color"), text ("LabelPosition", "Top"), boolean ("MobileStyle"), number ("CornerSize", "6") },
+          { colour ("Color"), text ("LabelPosition", "Top"), boolean ("MobileStyle"), pixels ("CornerSize", "6") },
           sideLabel (whenLabelGiven), rectangleShadow(),
           creates<OrbCustomSlider> (&PluginUI::sliders, makeCustomSlider), binds<juce::Slider> (B::listenToSlider) },
 
         { "CustomKnob", StyleSource::styleElement,
           { colour ("BackgroundColor"), colour ("OutlineColor"), colour ("NotchColor"), text ("LabelPosition", "Top"),
-            boolean ("ShowTextBox"), text ("InnerLabel"), number ("RadiusReduction", "4"), boolean ("MobileStyle") },
+            boolean ("ShowTextBox"), text ("InnerLabel"), pixels ("RadiusReduction", "4"), boolean ("MobileStyle") },
           centredSideLabel (whenLabelGiven), shadowOfOwnShape<OrbCustomKnob>(),
           creates<OrbCustomKnob> (&PluginUI::sliders, makeCustomKnob), binds<juce::Slider> (B::listenToSlider) },
 
@@ -889,7 +890,7 @@ std::vector<LayoutControlType> makeTable()
         { "CustomComboBox", StyleSource::styleElement,
           { text ("LabelPosition"), colour ("BackgroundColor"), colour ("LabelBackgroundColor"), colour ("TextColor"),
             colour ("OutlineColor"), integer ("AnimationTime"), boolean ("DrawArrow", "true"), font ("FontFace"),
-            integer ("ItemWidth"), integer ("ItemHeight"), boolean ("ForceOpenBelow"), boolean ("MenuMode"),
+            pixels ("ItemWidth"), pixels ("ItemHeight"), boolean ("ForceOpenBelow"), boolean ("MenuMode"),
             boolean ("NoDragConflict") },
           sideLabel (whenLabelGiven), rectangleShadow(),
           creates<OrbCustomComboBox> (&PluginUI::customComboBoxes, makeCustomComboBox), binds<OrbCustomComboBox> (B::customComboSelection) },
@@ -919,7 +920,7 @@ std::vector<LayoutControlType> makeTable()
 
         // Reports X, then Y, under the IDs of the two parameters it moves.
         { "PadXY", StyleSource::styleElement,
-          { picture ("BackgroundImage"), requiredPicture ("KnobImage"), integer ("MarginX"), integer ("MarginY"),
+          { picture ("BackgroundImage"), requiredPicture ("KnobImage"), pixels ("MarginX"), pixels ("MarginY"),
             text ("ParameterID_X"), text ("ParameterID_Y") },
           noSideLabel(), {},
           creates<OrbPadXY> (&PluginUI::xyPads, makePadXY), binds<OrbPadXY> (bindXyPad) },
@@ -947,7 +948,7 @@ std::vector<LayoutControlType> makeTable()
           creates<OrbCustomWebBrowser> (&PluginUI::webBrowsers, makeCustomWebBrowser), {} },
 
         { "TableList", StyleSource::styleElement,
-          { integer ("HeaderHeight"), integer ("RowHeight"), text ("AllowSelection"), boolean ("MobileStyle"),
+          { pixels ("HeaderHeight"), pixels ("RowHeight"), text ("AllowSelection"), boolean ("MobileStyle"),
             colour ("BackgroundColor", "0xFF000000"), boolean ("ReadOnly"), integer ("RowDragDelay") },
           noSideLabel(), {},
           creates<OrbTableList> (&PluginUI::tableLists, makeTableList), {} },
@@ -959,14 +960,14 @@ std::vector<LayoutControlType> makeTable()
 
         // The field carries its own label.
         { "TextField", StyleSource::styleElement,
-          { integer ("LabelWidth") },
+          { pixels ("LabelWidth") },
           noSideLabel(), {},
           creates<TextFieldWithLabel> (&PluginUI::textFields, makeTextField), {} },
 
         { "TextEditor", StyleSource::styleElement,
           { colour ("Color", "0x00000000"), colour ("TextColor"), boolean ("ReadOnly"), boolean ("Multiline", "true"),
             integer ("MaxLength"), text ("InputRestriction"), text ("LabelPosition", "Top"), font ("FontFace", "Verdana"),
-            number ("FontSize", "18") },
+            pixels ("FontSize", "18") },
           sideLabel (whenLabelGiven), rectangleShadow(),
           creates<juce::TextEditor> (&PluginUI::textEditors, makeTextEditor), {} },
 
@@ -991,7 +992,7 @@ std::vector<LayoutControlType> makeTable()
           creates<ImgAnimation> (&PluginUI::animations, makeImgAnimation), {} },
 
         { "SlideMenu", StyleSource::styleElement,
-          { colour ("Color"), integer ("ItemHeight", "30"), integer ("ItemSpacing"), integer ("AnimationTime", "250"),
+          { colour ("Color"), pixels ("ItemHeight", "30"), pixels ("ItemSpacing"), integer ("AnimationTime", "250"),
             boolean ("UseBlur") },
           noSideLabel(), {},
           creates<OrbSlideMenu> (&PluginUI::slideMenus, makeSlideMenu), {} },

@@ -1,6 +1,9 @@
 #include "LayoutExpression.h"
 
+#include <algorithm>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace
 {
@@ -19,24 +22,39 @@ struct Form
 bool isLetter (juce::juce_wchar c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isDigit (juce::juce_wchar c) { return c >= '0' && c <= '9'; }
 bool isBlank (juce::juce_wchar c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isSign (juce::juce_wchar c) { return c == '+' || c == '-'; }
+
+// The characters one by one: indexing a juce::String walks its UTF-8 from the start each time.
+using Characters = std::vector<juce::juce_wchar>;
+
+Characters charactersOf (const juce::String& text)
+{
+    Characters characters;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+        characters.push_back (p.getAndAdvance());
+
+    return characters;
+}
 
 // Reads word, blanks, sign, blanks and digits from position i; stops at the first character
 // that does not fit.
-Form readForm (const juce::String& text, int i)
+Form readForm (const Characters& text, size_t i)
 {
     Form form;
-    const auto length = text.length();
-    auto start = i;
+    const auto length = text.size();
+    const auto start = i;
 
     while (i < length && isLetter (text[i]))
         ++i;
 
-    form.word = text.substring (start, i);
+    if (i > start)
+        form.word = juce::String (juce::CharPointer_UTF32 (text.data() + start), juce::CharPointer_UTF32 (text.data() + i));
 
     while (i < length && isBlank (text[i]))
         ++i;
 
-    if (i < length && (text[i] == '+' || text[i] == '-'))
+    if (i < length && isSign (text[i]))
     {
         form.sign = text[i++];
 
@@ -91,11 +109,41 @@ juce::int64 valueOfKeywords (const juce::String& word, const Keyword (&keywords)
 
     return value;
 }
+
+// Where the first match of the size form starts: it ends at the first digit, and starts at
+// the longest run of letters, blanks, sign and blanks just before that digit (an earlier
+// start would have to pass a character that fits nowhere in the form). Nothing when the
+// text has no digit.
+std::optional<size_t> startOfSizeForm (const Characters& text)
+{
+    const auto digit = std::find_if (text.begin(), text.end(), isDigit);
+
+    if (digit == text.end())
+        return std::nullopt;
+
+    auto start = (size_t) (digit - text.begin());
+    const auto skipBack = [&] (bool (*fits) (juce::juce_wchar))
+    {
+        while (start > 0 && fits (text[start - 1]))
+            --start;
+    };
+
+    skipBack (isBlank);
+
+    if (start > 0 && isSign (text[start - 1]))
+    {
+        --start;
+        skipBack (isBlank);
+    }
+
+    skipBack (isLetter);
+    return start;
+}
 } // namespace
 
 int LayoutExpression::evaluatePosition (const juce::String& expression, int axis, const Frame& frame)
 {
-    const auto form = readForm (expression, 0);
+    const auto form = readForm (charactersOf (expression), 0);
     const Keyword keywords[] = { { "bottom", frame.height },
                                  { "center", (axis == 0 ? frame.width : frame.height) / 2 },
                                  { "last", axis == 0 ? frame.lastPosition.x : frame.lastPosition.y },
@@ -108,24 +156,21 @@ int LayoutExpression::evaluatePosition (const juce::String& expression, int axis
 int LayoutExpression::evaluateSize (const juce::String& expression, int axis, const Frame& frame)
 {
     const auto extent = axis == 0 ? frame.width : frame.height;
+    const auto text = charactersOf (expression);
+    const auto start = startOfSizeForm (text);
 
-    for (int i = 0; i < expression.length(); ++i)
-    {
-        const auto form = readForm (expression, i);
+    if (! start.has_value())
+        return 0;
 
-        if (! form.hasNumber)
-            continue;
+    const auto form = readForm (text, *start);
 
-        if (form.percent)
-            return toInt ((juce::int64) ((float) extent * (float) form.number * 0.01f));
+    if (form.percent)
+        return toInt ((juce::int64) ((float) extent * (float) form.number * 0.01f));
 
-        const Keyword keywords[] = { { "height", frame.height },
-                                     { "last", axis == 0 ? frame.lastSize.x : frame.lastSize.y },
-                                     { "width", frame.width } };
-        bool found = false;
-        const auto keywordValue = valueOfKeywords (form.word, keywords, found);
-        return toInt (applySign (form, found, keywordValue));
-    }
-
-    return 0;
+    const Keyword keywords[] = { { "height", frame.height },
+                                 { "last", axis == 0 ? frame.lastSize.x : frame.lastSize.y },
+                                 { "width", frame.width } };
+    bool found = false;
+    const auto keywordValue = valueOfKeywords (form.word, keywords, found);
+    return toInt (applySign (form, found, keywordValue));
 }

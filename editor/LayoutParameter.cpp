@@ -1,12 +1,16 @@
 #include "LayoutParameter.h"
 
+#include "LayoutLimits.h"
+
 #include <cmath>
 #include <limits>
 
 LayoutShadow LayoutShadow::parse (const juce::String& text)
 {
     const auto parts = juce::StringArray::fromTokens (text, ",", "");
-    return { juce::Colour::fromString (parts[0]), parts[1].getIntValue(), { parts[2].getIntValue(), parts[3].getIntValue() } };
+    return { juce::Colour::fromString (parts[0]),
+             juce::jlimit (0, LayoutLimits::largestShadowRadius, parts[1].getIntValue()),
+             { LayoutLimits::position (parts[2].getIntValue()), LayoutLimits::position (parts[3].getIntValue()) } };
 }
 
 juce::String LayoutParameter::allText() const

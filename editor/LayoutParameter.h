@@ -8,7 +8,8 @@
 
 class PluginUI;
 
-// A drop shadow as a "Shadow" attribute gives it: colour, blur radius, x and y offset.
+// A drop shadow as a "Shadow" attribute gives it: colour, blur radius, x and y offset, the
+// radius within 0 to LayoutLimits::largestShadowRadius.
 struct LayoutShadow
 {
     juce::Colour colour;

@@ -1,5 +1,7 @@
 #include "LayoutStyle.h"
 
+#include "LayoutLimits.h"
+
 #include <cstring>
 
 LayoutStyle::LayoutStyle (const juce::XmlElement* sourceElement, const std::vector<StyleAttribute>& declaredAttributes,
@@ -35,15 +37,23 @@ bool LayoutStyle::isGiven (const char* name) const
     return source != nullptr && source->hasAttribute (name);
 }
 
+bool LayoutStyle::isPixels (const char* name) const
+{
+    const auto* attribute = declaration (name);
+    return attribute != nullptr && attribute->kind == StyleAttribute::Kind::pixels;
+}
+
 // A missing attribute reads as its declared default text, written as the document would.
 int LayoutStyle::integer (const char* name) const
 {
-    return isGiven (name) ? source->getIntAttribute (name) : text (name).getIntValue();
+    const auto value = isGiven (name) ? source->getIntAttribute (name) : text (name).getIntValue();
+    return isPixels (name) ? (int) LayoutLimits::pixels (value) : value;
 }
 
 double LayoutStyle::number (const char* name) const
 {
-    return isGiven (name) ? source->getDoubleAttribute (name) : text (name).getDoubleValue();
+    const auto value = isGiven (name) ? source->getDoubleAttribute (name) : text (name).getDoubleValue();
+    return isPixels (name) ? LayoutLimits::pixels (value) : value;
 }
 
 bool LayoutStyle::boolean (const char* name) const
@@ -96,7 +106,7 @@ std::vector<LayoutColumn> LayoutStyle::columns() const
 
     for (const auto* column : childrenNamed (source, "Column"))
         result.push_back ({ column->getStringAttribute ("Title"), column->getStringAttribute ("ToolTip"),
-                            column->getIntAttribute ("Width", 0), column->getBoolAttribute ("Sortable", false),
+                            LayoutLimits::size (column->getIntAttribute ("Width", 0)), column->getBoolAttribute ("Sortable", false),
                             column->getBoolAttribute ("ReadOnly", false) });
 
     return result;

@@ -16,6 +16,7 @@ struct StyleAttribute
         text,
         integer,         // the leading integer ("1.5" reads 1)
         number,          // a double
+        pixels,          // a size in pixels, read as integer or number, kept within LayoutLimits::largestSide either way
         boolean,         // true when the first non-blank character is 1, t, T, y or Y
         colour,          // hexadecimal ARGB digits, other characters skipped; empty is 0x00000000
         picture,         // a picture file name; the control is built without one
@@ -78,6 +79,7 @@ public:
 
 private:
     bool isGiven (const char* name) const;
+    bool isPixels (const char* name) const;
     const StyleAttribute* declaration (const char* name) const;
 
     const juce::XmlElement* source;

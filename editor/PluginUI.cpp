@@ -3,6 +3,7 @@
 #include "ControlEventBinding.h"
 #include "LayoutBuilder.h"
 #include "LayoutExpression.h"
+#include "LayoutLimits.h"
 #include "LayoutParameter.h"
 
 namespace
@@ -103,12 +104,14 @@ void PluginUI::setLayoutResources (LayoutResources resources)
 
 std::unique_ptr<PluginUI> PluginUI::createIncludedInterface() const
 {
-    if (includeDepth >= maxIncludeDepth)
+    if (includeDepth >= maxIncludeDepth || *includedInterfacesMade >= LayoutLimits::mostIncludedInterfaces)
         return {};
 
+    ++*includedInterfacesMade;
     auto nested = std::make_unique<PluginUI>();
     nested->layoutResources = layoutResources;
     nested->includeDepth = includeDepth + 1;
+    nested->includedInterfacesMade = includedInterfacesMade;
     return nested;
 }
 

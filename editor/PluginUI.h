@@ -112,8 +112,9 @@ public:
     const LayoutResources& getLayoutResources() const noexcept { return layoutResources; }
 
     // A new interface for an "Include" of this one's layout: same resources, one level
-    // deeper. Null once includes are nested as deep as allowed, which stops a document
-    // that includes itself.
+    // deeper. Null once includes are nested as deep as allowed, or once the includes of the
+    // outermost interface made LayoutLimits::mostIncludedInterfaces in all, which stops a
+    // document that includes itself.
     std::unique_ptr<PluginUI> createIncludedInterface() const;
     static constexpr int maxIncludeDepth = 4;
 
@@ -195,6 +196,8 @@ private:
 
     LayoutResources layoutResources;
     int includeDepth = 0;
+    // Shared by an interface and every interface its includes made.
+    std::shared_ptr<int> includedInterfacesMade = std::make_shared<int> (0);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginUI)
 };

@@ -3,6 +3,8 @@
 #include "SharedFileLock.h"
 #include "UntrustedXml.h"
 
+#include <algorithm>
+
 namespace
 {
 // A real ".globals" file holds two short keys, a ".settings" file a few kilobytes.
@@ -12,11 +14,20 @@ const char* const rootTag = "PROPERTIES";
 const char* const valueTag = "VALUE";
 const char* const nameAttribute = "name";
 const char* const valueAttribute = "val";
-} // namespace
+
+int depthOf (const juce::XmlElement& element)
+{
+    int deepest = 0;
+
+    for (auto* child : element.getChildIterator())
+        deepest = std::max (deepest, depthOf (*child));
+
+    return deepest + 1;
+}
 
 std::unique_ptr<juce::XmlElement> readPropertiesFileOrSetAside (const juce::File& file)
 {
-    if (! file.existsAsFile())
+    if (! file.exists())
         return {};
 
     auto doc = parseUntrustedXmlFile (file, maximumSettingsFileBytes);
@@ -29,6 +40,7 @@ std::unique_ptr<juce::XmlElement> readPropertiesFileOrSetAside (const juce::File
 
     return doc;
 }
+} // namespace
 
 GlobalSettingsFile::GlobalSettingsFile (const juce::PropertiesFile::Options& o)
     : options (o),
@@ -46,14 +58,19 @@ GlobalSettingsFile::~GlobalSettingsFile()
         save();
 }
 
-juce::String GlobalSettingsFile::getValue (const juce::String& key) const
+juce::String GlobalSettingsFile::getValue (const juce::String& keyAsGiven) const
 {
+    const auto key = withoutCharactersXmlCannotHold (keyAsGiven);
     const juce::ScopedLock sl (lock);
     return values[key];
 }
 
-void GlobalSettingsFile::setValue (const juce::String& key, const juce::String& value)
+// Held as the file will hold them, so that what is read back is what was set.
+void GlobalSettingsFile::setValue (const juce::String& keyAsGiven, const juce::String& valueAsGiven)
 {
+    const auto key = withoutCharactersXmlCannotHold (keyAsGiven);
+    const auto value = withoutCharactersXmlCannotHold (valueAsGiven);
+
     if (key.isEmpty())
         return;
 
@@ -111,11 +128,9 @@ void GlobalSettingsFile::timerCallback()
     save();
 }
 
-// Called under the file's lock. Values are read the way JUCE reads them: "val", or the
-// text of the element a "VALUE" holds.
-juce::StringPairArray GlobalSettingsFile::readFile() const
+juce::StringPairArray readPropertiesFile (const juce::File& file, bool ignoreCaseOfKeyNames)
 {
-    juce::StringPairArray result (options.ignoreCaseOfKeyNames);
+    juce::StringPairArray result (ignoreCaseOfKeyNames);
 
     const auto doc = readPropertiesFileOrSetAside (file);
 
@@ -138,23 +153,47 @@ juce::StringPairArray GlobalSettingsFile::readFile() const
     return result;
 }
 
-// As JUCE writes it: a value that is itself XML is stored as an element.
-bool GlobalSettingsFile::writeFile (const juce::StringPairArray& toWrite) const
+// As JUCE writes it: a value that is itself XML is stored as an element, unless that would
+// nest it deeper than a reader takes. The text is read back before it is written, so that
+// nothing is written that would be refused when read.
+bool writePropertiesFile (const juce::File& file, const juce::StringPairArray& toWrite)
 {
     juce::XmlElement doc (rootTag);
 
     for (int i = 0; i < toWrite.size(); ++i)
     {
-        auto* e = doc.createNewChildElement (valueTag);
-        e->setAttribute (nameAttribute, toWrite.getAllKeys()[i]);
+        const auto key = withoutCharactersXmlCannotHold (toWrite.getAllKeys()[i]);
+        const auto value = withoutCharactersXmlCannotHold (toWrite.getAllValues()[i]);
 
-        if (auto element = parseUntrustedXml (toWrite.getAllValues()[i], maximumSettingsFileBytes))
+        if (key.isEmpty())
+            continue;
+
+        auto* e = doc.createNewChildElement (valueTag);
+        e->setAttribute (nameAttribute, key);
+        auto element = parseUntrustedXml (value, maximumSettingsFileBytes);
+
+        if (element != nullptr && depthOf (*element) <= untrustedXmlMaximumDepth - 2)
             e->addChildElement (element.release());
         else
-            e->setAttribute (valueAttribute, toWrite.getAllValues()[i]);
+            e->setAttribute (valueAttribute, value);
     }
 
     juce::MemoryOutputStream text;
     doc.writeTo (text);
-    return replaceFileContents (file, text.getData(), text.getDataSize());
+
+    return text.getDataSize() <= maximumSettingsFileBytes
+        && parseUntrustedXml (text.getData(), text.getDataSize(), maximumSettingsFileBytes) != nullptr
+        && replaceFileContents (file, text.getData(), text.getDataSize());
+}
+
+// Called under the file's lock. Values are read the way JUCE reads them: "val", or the
+// text of the element a "VALUE" holds.
+juce::StringPairArray GlobalSettingsFile::readFile() const
+{
+    return readPropertiesFile (file, options.ignoreCaseOfKeyNames);
+}
+
+bool GlobalSettingsFile::writeFile (const juce::StringPairArray& toWrite) const
+{
+    return writePropertiesFile (file, toWrite);
 }

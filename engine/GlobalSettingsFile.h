@@ -5,10 +5,17 @@
 
 #include <memory>
 
-// Reads a settings file in JUCE's XML properties form as hostile input: the document, or
-// null for a missing file and for one that the XML guard refuses or whose root is not
-// "PROPERTIES", which is first moved aside. Call it while holding the file's SharedFileLock.
-std::unique_ptr<juce::XmlElement> readPropertiesFileOrSetAside (const juce::File& file);
+// Reads a settings file in JUCE's XML properties form as hostile input, the way JUCE reads
+// its values ("val", or the text of the element a "VALUE" holds). Nothing for a missing file;
+// nothing either for one that the XML guard refuses, that is not a regular file or whose root
+// is not "PROPERTIES", which is first moved aside. Call it while holding the file's
+// SharedFileLock.
+juce::StringPairArray readPropertiesFile (const juce::File& file, bool ignoreCaseOfKeyNames);
+
+// Writes the values in JUCE's XML properties form, without the characters that XML cannot
+// hold; false when it could not be written or would be refused when read (larger than such a
+// file may be). Call it while holding the file's SharedFileLock.
+bool writePropertiesFile (const juce::File& file, const juce::StringPairArray& values);
 
 // The global settings file (".globals"), shared by every instance on the machine, in
 // JUCE's XML properties form: "PROPERTIES" holding one "VALUE" (attributes "name", "val")
@@ -30,6 +37,7 @@ public:
     juce::String getValue (const juce::String& key) const;
 
     // Stores the value; it is saved millisecondsBeforeSaving later (at once for 0).
+    // Characters that XML cannot hold are dropped from the key and the value.
     void setValue (const juce::String& key, const juce::String& value);
 
     // Reads the file again; its values replace the ones held.

@@ -2,10 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <limits>
+#include <memory>
 
 namespace platform
 {
@@ -81,6 +86,73 @@ juce::File privateTemporaryFolder()
 
     static const ProcessTemporaryFolder processFolder;
     return processFolder.folder;
+}
+
+bool isRegularFile (const juce::File& file)
+{
+    struct stat info {};
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 && S_ISREG (info.st_mode);
+}
+
+std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t maximumBytes)
+{
+    // Devices are not even opened. What is opened is checked again, since the entry may have
+    // changed in between; without O_NONBLOCK, opening a FIFO would wait for a writer.
+    if (! isRegularFile (file))
+        return std::nullopt;
+
+    const int fd = ::open (file.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+
+    if (fd < 0)
+        return std::nullopt;
+
+    std::optional<juce::MemoryBlock> bytes;
+    struct stat info {};
+
+    if (::fstat (fd, &info) == 0 && S_ISREG (info.st_mode))
+    {
+        const auto limit = std::min (maximumBytes, (size_t) std::numeric_limits<int>::max() - 1) + 1;
+        juce::MemoryBlock data;
+        data.setSize (std::min (limit, (size_t) juce::jmax ((off_t) 0, info.st_size) + 1));
+        size_t filled = 0;
+
+        for (;;)
+        {
+            if (filled == data.getSize())
+            {
+                if (filled >= limit)
+                    break;
+
+                // The file grew while it was read.
+                data.setSize (std::min (limit, filled * 2 + 4096));
+            }
+
+            const auto n = ::read (fd, static_cast<char*> (data.getData()) + filled, data.getSize() - filled);
+
+            if (n < 0 && errno == EINTR)
+                continue;
+
+            if (n <= 0)
+                break;
+
+            filled += (size_t) n;
+        }
+
+        data.setSize (filled);
+        bytes = std::move (data);
+    }
+
+    ::close (fd);
+    return bytes;
+}
+
+juce::File writeTargetOf (const juce::File& file)
+{
+    if (! file.isSymbolicLink() || ! isRegularFile (file))
+        return file;
+
+    std::unique_ptr<char, decltype (&std::free)> target (::realpath (file.getFullPathName().toRawUTF8(), nullptr), &std::free);
+    return target != nullptr ? juce::File (juce::String::fromUTF8 (target.get())) : file;
 }
 
 juce::Font fontForFace (const juce::String& face, float height, int styleFlags)

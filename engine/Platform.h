@@ -2,6 +2,8 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <optional>
+
 // What the instrument asks of the operating system, in one place. On Windows these are
 // the shell's folders; elsewhere JUCE's nearest equivalents stand in.
 namespace platform
@@ -27,6 +29,19 @@ juce::String desktopFamilyName();
 // temporary folder for this process, removed with what it holds when the process ends.
 // An invalid File when neither is available.
 juce::File privateTemporaryFolder();
+
+// The bytes of a regular file, a symbolic link to one included: at most maximumBytes + 1 of
+// them, so that a caller can tell a file that is larger than it reads. Nothing for a missing
+// file and for anything that is not a regular file (a FIFO, a device, a folder), which are
+// never opened in a way that waits or reads without end.
+std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t maximumBytes);
+
+// Whether the path names a regular file, following symbolic links.
+bool isRegularFile (const juce::File& file);
+
+// Where a write to the path should go so that a symbolic link to a regular file stays a link:
+// the file it finally names; the path itself for anything else.
+juce::File writeTargetOf (const juce::File& file);
 
 // A font of a face that layouts and pages name by the Windows faces they were made with
 // ("Verdana", "Arial"). Where the system lacks the family, its default sans-serif family

@@ -1,11 +1,13 @@
 #include "ProgramManager.h"
 
 #include "EmbeddedResources.h"
+#include "Platform.h"
 #include "SharedFileLock.h"
 #include "UntrustedXml.h"
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 namespace
 {
@@ -37,6 +39,41 @@ int nextIdInDocument (const juce::XmlElement& root)
 
     return nextIdAfter (highest);
 }
+
+// What selecting the program would set: per parameter the last value that is not negative
+// among the children with its ID, in document order.
+ProgramValues valuesOf (const juce::XmlElement& program, size_t numParameters)
+{
+    ProgramValues result;
+    result.found = true;
+    result.values.fill (-1.0f);
+    const auto n = std::min (numParameters, result.values.size());
+
+    for (auto* child : program.getChildIterator())
+    {
+        const auto id = attributeText (*child, "ID");
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            if (id != parameterTable[i].id)
+                continue;
+
+            if (const auto value = (float) child->getDoubleAttribute ("Value", 0.0); value >= 0.0f)
+                result.values[i] = value;
+
+            break;
+        }
+    }
+
+    return result;
+}
+
+juce::MemoryBlock factoryBankBytes()
+{
+    int size = 0;
+    const char* data = getResourceByName ("FactoryBank_xml", size);
+    return data != nullptr && size > 0 ? juce::MemoryBlock (data, (size_t) size) : juce::MemoryBlock();
+}
 } // namespace
 
 ProgramManager::ProgramManager (const juce::String& folderText, const juce::String& name, const juce::Array<juce::AudioProcessorParameter*>& processorParameters)
@@ -45,38 +82,105 @@ ProgramManager::ProgramManager (const juce::String& folderText, const juce::Stri
       file (folderText + bankName + ".programs"),
       parameters (processorParameters)
 {
-    // Two instances starting at once must not both take the file for missing.
+    // Two instances starting at once must not both take the file for missing. Without a
+    // bank in the file the load goes on from the last good copy, or the factory bank.
     const SharedFileLock lock (file);
+    loadPrograms();
+}
 
-    if (! loadPrograms())
-        restoreFactoryBank();
+std::unique_ptr<juce::XmlElement> ProgramManager::readBank (const juce::File& source, juce::MemoryBlock* bytes) const
+{
+    auto data = platform::readRegularFile (source, maximumProgramsFileBytes);
+
+    if (! data.has_value())
+        return nullptr;
+
+    auto doc = parseUntrustedXml (data->getData(), data->getSize(), maximumProgramsFileBytes);
+
+    if (! isRightRoot (doc.get()))
+        return nullptr;
+
+    if (bytes != nullptr)
+        *bytes = std::move (*data);
+
+    return doc;
 }
 
 std::unique_ptr<juce::XmlElement> ProgramManager::parseFile() const
 {
-    return parseUntrustedXmlFile (file, maximumProgramsFileBytes);
+    return readBank (file);
 }
 
-// The bank as the file holds it before a rewrite. A file that is there but holds no bank
-// is kept aside first, so that the rewrite never destroys what the user had.
-std::unique_ptr<juce::XmlElement> ProgramManager::readBankForRewrite() const
+// The bank as the file holds it before a rewrite, whose bytes become the backup. A file that
+// is there but holds no bank is kept aside instead, so that the rewrite never destroys what
+// the user had, and the backup stays the last good copy.
+std::unique_ptr<juce::XmlElement> ProgramManager::takeBankForRewrite() const
 {
-    auto doc = parseFile();
+    juce::MemoryBlock bytes;
 
-    if (isRightRoot (doc.get()))
+    if (auto doc = readBank (file, &bytes))
+    {
+        replaceFileContents (getBackupFile(), bytes.getData(), bytes.getSize());
         return doc;
+    }
 
     keepUnreadableFileAside (file);
     return nullptr;
 }
 
-// Never a file too large to be read again.
-bool ProgramManager::writeBank (const juce::XmlElement& document) const
+// What the bank goes on from when the programs file holds none: the backup when it holds a
+// bank, else the factory bank; never nothing.
+std::unique_ptr<juce::XmlElement> ProgramManager::lastGoodBank() const
+{
+    if (auto backup = readBank (getBackupFile()))
+        return backup;
+
+    const auto factory = factoryBankBytes();
+
+    if (auto doc = parseUntrustedXml (factory.getData(), factory.getSize(), maximumProgramsFileBytes); isRightRoot (doc.get()))
+        return doc;
+
+    return std::make_unique<juce::XmlElement> (bankName);
+}
+
+// The programs file holds no bank: it is kept aside and the backup, when it holds a bank,
+// takes its place (the backup stays as it is). Without one (the first start), the default
+// program of the current values becomes the backup and the factory bank the programs file.
+void ProgramManager::recoverLastGoodCopy()
+{
+    keepUnreadableFileAside (file);
+    juce::MemoryBlock backup;
+
+    if (readBank (getBackupFile(), &backup) != nullptr)
+    {
+        replaceFileContents (file, backup.getData(), backup.getSize());
+        return;
+    }
+
+    juce::XmlElement defaultBank (bankName);
+
+    if (addProgram (defaultBank, defaultProgramName) != nullptr)
+        writeDocument (getBackupFile(), defaultBank);
+
+    const auto factory = factoryBankBytes();
+    replaceFileContents (file, factory.getData(), factory.getSize());
+}
+
+// Never a file that the bank would refuse to read: too large, or holding what the XML guard
+// refuses.
+bool ProgramManager::writeDocument (const juce::File& target, const juce::XmlElement& document) const
 {
     juce::MemoryOutputStream text;
     document.writeTo (text);
 
-    return text.getDataSize() <= maximumProgramsFileBytes && replaceFileContents (file, text.getData(), text.getDataSize());
+    return text.getDataSize() <= maximumProgramsFileBytes
+        && parseUntrustedXml (text.getData(), text.getDataSize(), maximumProgramsFileBytes) != nullptr
+        && replaceFileContents (target, text.getData(), text.getDataSize());
+}
+
+bool ProgramManager::writeBank (const juce::XmlElement& document) const
+{
+    return writeDocument (file, document);
 }
 
 bool ProgramManager::isRightRoot (const juce::XmlElement* root) const
@@ -109,29 +213,36 @@ int ProgramManager::indexOfProgram (const juce::String& idText, const juce::Stri
     return -1;
 }
 
-void ProgramManager::copyToBackup() const
-{
-    file.copyFileTo (getBackupFile());
-}
-
 bool ProgramManager::loadPrograms()
 {
     const SharedFileLock lock (file);
 
     programs.clear();
+    programValues.clear();
     numPrograms.store (0, std::memory_order_relaxed);
 
-    const auto doc = parseFile();
+    auto doc = parseFile();
+    const bool readable = doc != nullptr;
 
-    // The save keeps a file that could not be read aside before it writes.
-    if (! isRightRoot (doc.get()))
+    if (! readable && lock.isLocked())
     {
-        saveProgram (defaultProgramName);
-        announceLoad();
-        return false;
+        recoverLastGoodCopy();
+        doc = parseFile();
     }
 
-    for (auto* element : doc->getChildIterator())
+    if (doc != nullptr)
+        listPrograms (*doc);
+
+    numPrograms.store ((int) programs.size(), std::memory_order_relaxed);
+    announceLoad();
+    return readable;
+}
+
+void ProgramManager::listPrograms (const juce::XmlElement& bank)
+{
+    programs.reserve ((size_t) bank.getNumChildElements());
+
+    for (auto* element : bank.getChildIterator())
     {
         if (element->getTagName() != "Program")
             continue;
@@ -159,12 +270,24 @@ bool ProgramManager::loadPrograms()
         programs.push_back (std::move (record));
     }
 
-    if (programs.size() >= 2)
-        std::stable_sort (programs.begin(), programs.end(), [] (const ProgramRecord& a, const ProgramRecord& b) { return a.id < b.id; });
+    const auto byId = [] (const ProgramRecord& a, const ProgramRecord& b) { return a.id < b.id; };
 
-    numPrograms.store ((int) programs.size(), std::memory_order_relaxed);
-    announceLoad();
-    return true;
+    if (! std::is_sorted (programs.begin(), programs.end(), byId))
+        std::stable_sort (programs.begin(), programs.end(), byId);
+
+    // The program element of each ID text, found once: the first child with it, whatever its
+    // name, as selecting the program finds it.
+    std::unordered_map<juce::String, const juce::XmlElement*> elementsById;
+    elementsById.reserve (programs.size());
+
+    for (auto* child : bank.getChildIterator())
+        elementsById.emplace (attributeText (*child, "ID"), child);
+
+    programValues.resize (programs.size());
+
+    for (size_t index = 0; index < programs.size(); ++index)
+        if (const auto found = elementsById.find (juce::String (programs[index].id)); found != elementsById.end())
+            programValues[index] = valuesOf (*found->second, (size_t) parameters.size());
 }
 
 void ProgramManager::announceLoad() const
@@ -173,24 +296,39 @@ void ProgramManager::announceLoad() const
         onProgramsLoaded();
 }
 
-int ProgramManager::saveProgram (const juce::String& name)
+int ProgramManager::saveProgram (const juce::String& nameAsGiven)
 {
+    // A name that the file could not hold would make the whole bank unreadable.
+    const auto name = withoutCharactersXmlCannotHold (nameAsGiven);
     const SharedFileLock lock (file);
 
     if (! lock.isLocked())
         return -1;
 
-    auto doc = readBankForRewrite();
-
-    if (file.existsAsFile())
-        copyToBackup();
+    auto doc = takeBankForRewrite();
 
     if (doc == nullptr)
-        doc = std::make_unique<juce::XmlElement> (bankName);
+        doc = lastGoodBank();
 
+    const auto* program = addProgram (*doc, name);
+
+    if (program == nullptr || ! writeBank (*doc))
+        return -1;
+
+    // The caller selects the index returned, so it must be the program just saved.
+    const auto savedId = program->getStringAttribute ("ID");
+    loadPrograms();
+    const int saved = indexOfProgram (savedId, name);
+    return saved >= 0 ? saved : currentIndex;
+}
+
+// The program of that name in the bank, or a new one at its end, holding the current values;
+// null when no ID is left for a new one.
+juce::XmlElement* ProgramManager::addProgram (juce::XmlElement& bank, const juce::String& name) const
+{
     juce::XmlElement* program = nullptr;
 
-    for (auto* child : doc->getChildIterator())
+    for (auto* child : bank.getChildIterator())
     {
         if (child->hasAttribute ("Name") && attributeText (*child, "Name") == name)
         {
@@ -199,16 +337,14 @@ int ProgramManager::saveProgram (const juce::String& name)
         }
     }
 
-    const bool found = program != nullptr;
-
-    if (! found)
+    if (program == nullptr)
     {
-        const int id = nextIdInDocument (*doc);
+        const int id = nextIdInDocument (bank);
 
         if (id < 0)
-            return -1;
+            return nullptr;
 
-        program = doc->createNewChildElement ("Program");
+        program = bank.createNewChildElement ("Program");
         program->setAttribute ("ID", juce::String (id));
         program->setAttribute ("Name", name);
         program->setAttribute ("Description", juce::String());
@@ -241,14 +377,7 @@ int ProgramManager::saveProgram (const juce::String& name)
         entry->setAttribute ("Value", (double) parameters[i]->getValue());
     }
 
-    if (! writeBank (*doc))
-        return -1;
-
-    // The caller selects the index returned, so it must be the program just saved.
-    const auto savedId = program->getStringAttribute ("ID");
-    loadPrograms();
-    const int saved = indexOfProgram (savedId, name);
-    return saved >= 0 ? saved : currentIndex;
+    return program;
 }
 
 bool ProgramManager::deleteProgram (int index)
@@ -308,7 +437,7 @@ void ProgramManager::setProgramAttribute (int index, const juce::String& attribu
 
     if (auto* element = findProgramElement (*doc, index))
     {
-        element->setAttribute (attribute, value);
+        element->setAttribute (attribute, withoutCharactersXmlCannotHold (value));
 
         if (writeBank (*doc))
             loadPrograms();
@@ -317,10 +446,9 @@ void ProgramManager::setProgramAttribute (int index, const juce::String& attribu
 
 void ProgramManager::restoreFactoryBank()
 {
-    int size = 0;
-    const char* data = getResourceByName ("FactoryBank_xml", size);
+    const auto factory = factoryBankBytes();
 
-    if (data == nullptr || size == 0)
+    if (factory.isEmpty())
         return;
 
     const SharedFileLock lock (file);
@@ -328,12 +456,9 @@ void ProgramManager::restoreFactoryBank()
     if (! lock.isLocked())
         return;
 
-    readBankForRewrite();
+    takeBankForRewrite();
 
-    if (file.existsAsFile())
-        copyToBackup();
-
-    if (! replaceFileContents (file, data, (size_t) size))
+    if (! replaceFileContents (file, factory.getData(), factory.getSize()))
         return;
 
     loadPrograms();
@@ -378,40 +503,7 @@ bool ProgramManager::selectProgram (int index)
 
 std::vector<ProgramValues> ProgramManager::readProgramValues() const
 {
-    std::vector<ProgramValues> result (programs.size());
-    const auto doc = parseFile();
-
-    if (! isRightRoot (doc.get()))
-        return result;
-
-    for (size_t index = 0; index < programs.size(); ++index)
-    {
-        const auto* element = findProgramElement (*doc, (int) index);
-
-        if (element == nullptr)
-            continue;
-
-        auto& program = result[index];
-        program.found = true;
-        program.values.fill (-1.0f);
-
-        // As applyValues: every matching child in turn, so the last value that is set wins.
-        for (size_t i = 0; i < program.values.size() && (int) i < parameters.size(); ++i)
-        {
-            for (auto* child : element->getChildIterator())
-            {
-                if (attributeText (*child, "ID") != parameterTable[i].id)
-                    continue;
-
-                const auto value = (float) child->getDoubleAttribute ("Value", 0.0);
-
-                if (value >= 0.0f)
-                    program.values[i] = value;
-            }
-        }
-    }
-
-    return result;
+    return programValues;
 }
 
 bool ProgramManager::setCurrentProgramIndex (int index)

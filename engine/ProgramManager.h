@@ -47,15 +47,20 @@ public:
 
     ProgramManager (const juce::String& folder, const juce::String& name, const juce::Array<juce::AudioProcessorParameter*>& parameters);
 
+    // Rebuilds the list from the programs file; false when the file held no bank. It then
+    // goes on from the last good copy: the backup when that holds a bank, else the factory
+    // bank (the file is kept aside as unreadable first, and the backup stays as it is).
     bool loadPrograms();
 
     // The index of the program saved (to be selected next), or -1 when the file could not
-    // be written or no ID is left.
+    // be written or no ID is left. Characters that XML cannot hold are dropped from the
+    // name. When the programs file holds no bank, the save goes on from the last good copy.
     int saveProgram (const juce::String& name);
 
     // Afterwards the current index still names the program whose values play.
     bool deleteProgram (int index);
 
+    // Characters that XML cannot hold are dropped from the value.
     void setProgramAttribute (int index, const juce::String& attribute, const juce::String& value);
     void restoreFactoryBank();
     bool selectProgram (int index);
@@ -72,7 +77,8 @@ public:
     int getNextUnusedId() const;
     ProgramRecord createNewProgram() const;
 
-    // Every listed program's values, read from the file as selectProgram would apply them.
+    // Every listed program's values, as selectProgram would apply them, read from the file
+    // when the list was last loaded.
     std::vector<ProgramValues> readProgramValues() const;
     // Makes a listed program current without applying its values, which were applied already.
     bool setCurrentProgramIndex (int index);
@@ -90,13 +96,20 @@ public:
     juce::File getBackupFile() const { return juce::File (file.getFullPathName() + ".bak"); }
 
 private:
+    // The file's document when it is a regular file that holds a bank (its bytes go into
+    // bytes when given), else null.
+    std::unique_ptr<juce::XmlElement> readBank (const juce::File& source, juce::MemoryBlock* bytes = nullptr) const;
     std::unique_ptr<juce::XmlElement> parseFile() const;
-    std::unique_ptr<juce::XmlElement> readBankForRewrite() const;
+    std::unique_ptr<juce::XmlElement> takeBankForRewrite() const;
+    std::unique_ptr<juce::XmlElement> lastGoodBank() const;
+    void recoverLastGoodCopy();
+    void listPrograms (const juce::XmlElement& bank);
+    juce::XmlElement* addProgram (juce::XmlElement& bank, const juce::String& name) const;
+    bool writeDocument (const juce::File& target, const juce::XmlElement& document) const;
     bool writeBank (const juce::XmlElement& document) const;
     bool isRightRoot (const juce::XmlElement* root) const;
     juce::XmlElement* findProgramElement (juce::XmlElement& root, int index) const;
     int indexOfProgram (const juce::String& idText, const juce::String& name) const;
-    void copyToBackup() const;
     void applyValues (const juce::XmlElement& program);
     void announceLoad() const;
 
@@ -105,6 +118,7 @@ private:
     juce::File file;
     juce::Array<juce::AudioProcessorParameter*> parameters;
     std::vector<ProgramRecord> programs;
+    std::vector<ProgramValues> programValues;
     int currentIndex = -1;
     std::atomic<int> numPrograms { 0 };
 };

@@ -1,5 +1,7 @@
 #include "SharedFileLock.h"
 
+#include "Platform.h"
+
 #include <map>
 #include <memory>
 
@@ -50,7 +52,7 @@ SharedFileLock::~SharedFileLock()
 
 void keepUnreadableFileAside (const juce::File& file)
 {
-    if (! file.existsAsFile() || file.getSize() == 0)
+    if (! file.exists() || (platform::isRegularFile (file) && file.getSize() == 0))
         return;
 
     const auto base = file.getFullPathName() + ".unreadable";
@@ -62,8 +64,9 @@ void keepUnreadableFileAside (const juce::File& file)
     file.moveFileTo (aside);
 }
 
-bool replaceFileContents (const juce::File& file, const void* data, size_t size)
+bool replaceFileContents (const juce::File& path, const void* data, size_t size)
 {
+    const auto file = platform::writeTargetOf (path);
     juce::TemporaryFile temporary (file, juce::TemporaryFile::useHiddenFile);
 
     {

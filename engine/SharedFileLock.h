@@ -36,10 +36,13 @@ private:
 
 // Moves a file that exists but could not be read to the first free name "<file>.unreadable",
 // "<file>.unreadable2", ..., so that what replaces it never destroys what the user had.
-// Empty files are left where they are. Call it while holding the file's SharedFileLock.
+// Anything at the path that is not a regular file (a FIFO, a link to a device) counts as
+// unreadable and is moved, without being read; empty regular files are left where they are.
+// Call it while holding the file's SharedFileLock.
 void keepUnreadableFileAside (const juce::File& file);
 
 // Replaces the file's contents, or leaves the file as it was: a temporary file takes its
 // place only when every byte was written (JUCE's own writers ignore a short write, which
-// would leave a cut-off file on a full disk).
+// would leave a cut-off file on a full disk). A symbolic link to a regular file stays a
+// link: the file it names is replaced.
 bool replaceFileContents (const juce::File& file, const void* data, size_t size);

@@ -1,5 +1,7 @@
 #include "UntrustedXml.h"
 
+#include "Platform.h"
+
 #include <expat.h>
 
 #include <algorithm>
@@ -201,13 +203,33 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, s
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file, size_t maximumBytes)
 {
-    juce::FileInputStream in (file);
+    const auto bytes = platform::readRegularFile (file, maximumBytes);
+    return bytes.has_value() ? parseUntrustedXml (bytes->getData(), bytes->getSize(), maximumBytes) : nullptr;
+}
 
-    if (! in.openedOk())
-        return nullptr;
+bool isXmlCharacter (juce::juce_wchar c)
+{
+    const auto u = (juce::uint32) c;
+    return u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) || (u >= 0xE000 && u <= 0xFFFD)
+        || (u >= 0x10000 && u <= 0x10FFFF);
+}
 
-    juce::MemoryBlock bytes;
-    const auto limit = std::min (maximumBytes, (size_t) std::numeric_limits<int>::max() - 1) + 1;
-    in.readIntoMemoryBlock (bytes, (juce::pointer_sized_int) limit);
-    return parseUntrustedXml (bytes.getData(), bytes.getSize(), maximumBytes);
+juce::String withoutCharactersXmlCannotHold (const juce::String& text)
+{
+    auto p = text.getCharPointer();
+
+    while (! p.isEmpty() && isXmlCharacter (*p))
+        ++p;
+
+    if (p.isEmpty())
+        return text;
+
+    juce::String kept;
+    kept.preallocateBytes (text.getNumBytesAsUTF8());
+
+    for (auto c = text.getCharPointer(); ! c.isEmpty(); ++c)
+        if (isXmlCharacter (*c))
+            kept += *c;
+
+    return kept;
 }

@@ -34,5 +34,15 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const void* data, size_t nu
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, size_t maximumBytes);
 
-// Reads at most maximumBytes + 1 bytes of the file; a missing or unreadable file gives nullptr.
+// Reads at most maximumBytes + 1 bytes of the file; a missing or unreadable file, and anything
+// that is not a regular file, gives nullptr.
 std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file, size_t maximumBytes);
+
+// Whether XML 1.0 can hold the character at all (as itself or as a reference): tab, line
+// feed, carriage return, and U+0020 to U+10FFFF without the surrogates, U+FFFE and U+FFFF.
+bool isXmlCharacter (juce::juce_wchar c);
+
+// The text without the characters XML 1.0 cannot hold. JUCE writes them as character
+// references, which no conforming reader accepts, so text that is to be stored in a file
+// drops them first.
+juce::String withoutCharactersXmlCannotHold (const juce::String& text);

@@ -1,8 +1,6 @@
 #include "StandaloneFilterApp.h"
 
-#include "GlobalSettingsFile.h"
 #include "Platform.h"
-#include "SharedFileLock.h"
 
 namespace OrbStandalone
 {
@@ -10,15 +8,12 @@ StandaloneFilterApp::StandaloneFilterApp()
 {
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
 
-    juce::PropertiesFile::Options options;
-    options.applicationName = getApplicationName();
-    options.filenameSuffix = ".settings";
-    options.osxLibrarySubFolder = "Application Support";
-    options.millisecondsBeforeSaving = 3000;
-    options.storageFormat = juce::PropertiesFile::storeAsXML;
-    options.folderName = chooseSettingsFolder (platform::userApplicationDataFolder()).getFullPathName();
-    setAsideUnreadableSettings (options.getDefaultFile());
-    appProperties.setStorageParameters (options);
+    settingsOptions.applicationName = getApplicationName();
+    settingsOptions.filenameSuffix = ".settings";
+    settingsOptions.osxLibrarySubFolder = "Application Support";
+    settingsOptions.millisecondsBeforeSaving = 3000;
+    settingsOptions.storageFormat = juce::PropertiesFile::storeAsXML;
+    settingsOptions.folderName = chooseSettingsFolder (platform::userApplicationDataFolder()).getFullPathName();
 
     platform::setScreenSaverEnabled (false);
 }
@@ -35,12 +30,12 @@ juce::File StandaloneFilterApp::chooseSettingsFolder (const juce::String& applic
     return juce::File (applicationDataFolder + sep + JucePlugin_Manufacturer + sep + JucePlugin_Name);
 }
 
-void StandaloneFilterApp::setAsideUnreadableSettings (const juce::File& settingsFile)
+StandaloneSettingsFile& StandaloneFilterApp::getSettings()
 {
-    // Checked even when another program keeps the lock too long: an unchecked file must
-    // never reach JUCE's parser.
-    const SharedFileLock lock (settingsFile);
-    readPropertiesFileOrSetAside (settingsFile);
+    if (settings == nullptr)
+        settings = std::make_unique<StandaloneSettingsFile> (settingsOptions);
+
+    return *settings;
 }
 
 void StandaloneFilterApp::initialise (const juce::String&)
@@ -53,7 +48,7 @@ StandaloneFilterWindow* StandaloneFilterApp::createWindow()
 {
     return new StandaloneFilterWindow (getApplicationName(),
                                        juce::LookAndFeel::getDefaultLookAndFeel().findColour (juce::ResizableWindow::backgroundColourId),
-                                       appProperties.getUserSettings(),
+                                       &getSettings(),
                                        {},
                                        { PluginInOuts { 0, 2 } });
 }
@@ -61,7 +56,9 @@ StandaloneFilterWindow* StandaloneFilterApp::createWindow()
 void StandaloneFilterApp::shutdown()
 {
     mainWindow = nullptr;
-    appProperties.saveIfNeeded();
+
+    if (settings != nullptr)
+        settings->saveIfNeeded();
 }
 
 void StandaloneFilterApp::systemRequestedQuit()

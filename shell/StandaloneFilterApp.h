@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StandaloneFilterWindow.h"
+#include "StandaloneSettingsFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -29,13 +30,12 @@ public:
     // application-data folder when the user made one, else the instrument's data folder.
     static juce::File chooseSettingsFolder (const juce::String& applicationDataFolder);
 
-    // JUCE's properties file hands the settings file to JUCE's XML parser, which can hang or
-    // read past its buffer on a damaged file. The file is checked first; one that cannot be
-    // read is moved aside, so that the program starts with fresh settings.
-    static void setAsideUnreadableSettings (const juce::File& settingsFile);
-
 protected:
-    juce::ApplicationProperties appProperties;
+    // The settings file, opened first when it is not open yet.
+    StandaloneSettingsFile& getSettings();
+
+    juce::PropertiesFile::Options settingsOptions;
+    std::unique_ptr<StandaloneSettingsFile> settings;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;
 };
 } // namespace OrbStandalone

@@ -1,8 +1,11 @@
 #include "EmbeddedResources.h"
 #include "FileBytes.h"
 #include "HangWatchdog.h"
+#include "LargeBank.h"
 #include "ProcessorTestSupport.h"
 #include "RepeatedText.h"
+#include "SpecialFiles.h"
+#include "UntrustedXml.h"
 
 #include <string>
 
@@ -212,4 +215,204 @@ TEST_F (ProcessorTest, UnreadableGlobalSettingsAreKeptAsideAndTheDefaultsApply)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getChildByAttribute ("name", "Other")->getStringAttribute ("val"), "<e><?" "?>x");
     EXPECT_EQ (xml->getChildByAttribute ("name", "MidiChannel")->getStringAttribute ("val"), "5");
+}
+
+// A FIFO would block every read, a link to /dev/zero would make every copy endless: only
+// regular files are read or copied, anything else is kept aside unread like a damaged file,
+// and the factory bank or the default settings apply.
+TEST_F (ProcessorTest, DataFolderEntriesThatAreNotRegularFilesAreKeptAsideUnread)
+{
+    const struct
+    {
+        const char* what;
+        const char* entry;
+        bool fifo;
+    } cases[] = {
+        { "a FIFO for the programs", "Glockwave.programs", true },
+        { "a FIFO for the global settings", "Glockwave.globals", true },
+        { "a link to /dev/zero for the programs", "Glockwave.programs", false },
+        { "a link to /dev/zero for the global settings", "Glockwave.globals", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        dataFolder().deleteRecursively();
+        dataFolder().createDirectory();
+        const auto entry = dataFolder().getChildFile (c.entry);
+        ASSERT_TRUE (c.fifo ? makeFifo (entry) : makeLink (entry, juce::File ("/dev/zero")));
+
+        {
+            const HangWatchdog watchdog (c.what);
+            auto p = makeProcessor();
+            EXPECT_EQ (p->getProgramName (0), "Glock Wave");
+            EXPECT_EQ (p->getMidiChannel(), 17);
+            EXPECT_EQ (p->getConcertPitch(), 440.0f);
+
+            const juce::ScopedLock lock (p->getProgramLock());
+            EXPECT_EQ (p->getProgramManager().saveProgram ("Mine"), 1);
+            p->setGlobalSetting ("MidiChannel", "3");
+        }
+
+        const auto kept = dataFolder().getChildFile (juce::String (c.entry) + ".unreadable");
+        EXPECT_TRUE (c.fifo ? isFifo (kept) : kept.getLinkedTarget() == juce::File ("/dev/zero"));
+
+        for (const auto* name : { "Glockwave.programs", "Glockwave.programs.bak", "Glockwave.globals" })
+            EXPECT_TRUE (isRegularFileEntry (dataFolder().getChildFile (name))) << name;
+
+        EXPECT_GT (contentsOf (dataFolder().getChildFile ("Glockwave.programs")).getSize(), factoryBank().getSize());
+        EXPECT_LT (bytesInRegularFiles (dataFolder()), 64 * 1024);
+
+        auto again = makeProcessor();
+        EXPECT_EQ (again->getProgramName (1), "Mine");
+        EXPECT_EQ (again->getMidiChannel(), 3);
+    }
+}
+
+// A data file that is a link to a regular file elsewhere is read through the link, and
+// written through it: the link stays a link.
+TEST_F (ProcessorTest, DataFilesLinkedToRegularFilesAreReadAndWrittenThroughTheLink)
+{
+    const auto elsewhere = juce::File::createTempFile ("glockwave-linked");
+    ASSERT_TRUE (elsewhere.createDirectory());
+    const auto bank = elsewhere.getChildFile ("bank.xml");
+    const auto globals = elsewhere.getChildFile ("globals.xml");
+    ASSERT_TRUE (bank.replaceWithText (programNamed ("Linked")));
+    ASSERT_TRUE (globals.replaceWithText ("<PROPERTIES><VALUE name=\"MidiChannel\" val=\"5\"/></PROPERTIES>"));
+
+    dataFolder().createDirectory();
+    ASSERT_TRUE (makeLink (dataFolder().getChildFile ("Glockwave.programs"), bank));
+    ASSERT_TRUE (makeLink (dataFolder().getChildFile ("Glockwave.globals"), globals));
+
+    {
+        const HangWatchdog watchdog ("linked data files");
+        auto p = makeProcessor();
+        EXPECT_EQ (p->getProgramName (0), "Linked");
+        EXPECT_FLOAT_EQ (parameter (*p, "sld_Volume").getValue(), 0.1f);
+        EXPECT_EQ (p->getMidiChannel(), 5);
+
+        const juce::ScopedLock lock (p->getProgramLock());
+        EXPECT_EQ (p->getProgramManager().saveProgram ("Saved"), 1);
+        p->setGlobalSetting ("MidiChannel", "6");
+    }
+
+    EXPECT_EQ (dataFolder().getChildFile ("Glockwave.programs").getLinkedTarget(), bank);
+    EXPECT_EQ (dataFolder().getChildFile ("Glockwave.globals").getLinkedTarget(), globals);
+    EXPECT_EQ (contentsOf (dataFolder().getChildFile ("Glockwave.programs.bak")), bytesOf (programNamed ("Linked")));
+
+    const auto savedBank = juce::parseXML (bank);
+    ASSERT_NE (savedBank, nullptr);
+    EXPECT_NE (savedBank->getChildByAttribute ("Name", "Saved"), nullptr);
+    EXPECT_NE (contentsOf (globals).toString().indexOf ("val=\"6\""), -1);
+    EXPECT_FALSE (dataFolder().getChildFile ("Glockwave.programs.unreadable").exists());
+
+    elsewhere.deleteRecursively();
+}
+
+// A programs file at the size limit, of many small programs or of fewer full ones, makes a
+// processor that lists them all, selects the last and plays the program of a MIDI program
+// change with its values.
+TEST_F (ProcessorTest, BanksAtTheSizeLimitLoadWhole)
+{
+    const struct
+    {
+        const char* what;
+        std::string (*program) (int);
+    } cases[] = {
+        { "full programs", LargeBank::fullProgram },
+        { "minimal programs", LargeBank::minimalProgram },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto bank = LargeBank::largestBank (c.program, ProgramManager::maximumProgramsFileBytes);
+        dataFolder().deleteRecursively();
+        dataFolder().createDirectory();
+        ASSERT_TRUE (dataFolder().getChildFile ("Glockwave.programs").replaceWithData (bank.text.data(), bank.text.size()));
+
+        const HangWatchdog watchdog (c.what);
+        auto p = makeProcessor();
+        const int last = bank.numPrograms - 1;
+        EXPECT_EQ (p->getProgramManager().getNumPrograms(), bank.numPrograms);
+        const auto full = c.program == LargeBank::fullProgram;
+        EXPECT_EQ (p->getProgramManager().getProgramName (last), full ? "Program " + juce::String (last) : juce::String());
+
+        p->setCurrentProgram (last);
+        EXPECT_EQ (p->getCurrentProgram(), last);
+
+        if (full)
+        {
+            EXPECT_NEAR (parameter (*p, "sld_Volume").getValue(), (float) (last % 1000) / 1000.0f, 0.001f);
+
+            process (*p, juce::MidiMessage::programChange (1, 123));
+            EXPECT_NEAR (parameter (*p, "sld_Volume").getValue(), 0.123f, 0.001f);
+        }
+    }
+}
+
+// Whatever a name holds, a bank this program writes reads back the same: characters that XML
+// cannot hold are dropped when the name is set, through a save or a rename; the state and
+// the next start show the same name.
+TEST_F (ProcessorTest, ProgramNamesAlwaysReadBack)
+{
+    const auto text = [] (std::initializer_list<juce::juce_wchar> characters)
+    {
+        juce::String s;
+
+        for (auto c : characters)
+            s += juce::String::charToString (c);
+
+        return s;
+    };
+
+    const struct
+    {
+        const char* what;
+        juce::String name, expected;
+    } cases[] = {
+        { "U+0001", text ({ 'M', 0x01, '1' }), "M1" },
+        { "escape", text ({ 0x1b, '[', '1', 'm', 'R' }), "[1mR" },
+        { "U+FFFE and U+FFFF", text ({ 'N', 0xfffe, 'o', 0xffff, 'n' }), "Non" },
+        { "a lone surrogate", text ({ 'S', 0xd800, 'u' }), "Su" },
+        { "tab, line feed and carriage return", "A\tB\nC\rD", "A\tB\nC\rD" },
+        { "markup", "<&\"'>", "<&\"'>" },
+        { "U+0085, U+2028, U+FFFD and beyond the BMP", text ({ 0x85, 0x2028, 0xfffd, 0x1f3b5 }), text ({ 0x85, 0x2028, 0xfffd, 0x1f3b5 }) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        dataFolder().deleteRecursively();
+
+        juce::MemoryBlock state;
+        int index = -1;
+        {
+            auto p = makeProcessor();
+            {
+                const juce::ScopedLock lock (p->getProgramLock());
+                index = p->getProgramManager().saveProgram (c.name);
+            }
+            ASSERT_EQ (index, 1);
+            EXPECT_EQ (p->getProgramName (index), c.expected);
+
+            p->changeProgramName (index, c.name + c.name);
+            EXPECT_EQ (p->getProgramName (index), c.expected + c.expected);
+
+            p->setCurrentProgram (index);
+            parameter (*p, "sld_Volume").setValueNotifyingHost (0.3f);
+            p->getStateInformation (state);
+        }
+
+        const auto stateDocument = parseUntrustedXml (static_cast<const char*> (state.getData()) + 8, state.getSize() - 9, ProgramManager::maximumStateBytes);
+        ASSERT_NE (stateDocument, nullptr);
+        EXPECT_EQ (stateDocument->getChildElement (0)->getStringAttribute ("Name"), c.expected + c.expected);
+
+        auto next = makeProcessor();
+        EXPECT_EQ (next->getProgramName (index), c.expected + c.expected);
+        next->setStateInformation (state.getData(), (int) state.getSize());
+        EXPECT_NEAR (parameter (*next, "sld_Volume").getValue(), 0.3f, 0.001f);
+        EXPECT_EQ (next->getCurrentProgram(), index);
+        EXPECT_FALSE (dataFolder().getChildFile ("Glockwave.programs.unreadable").exists());
+    }
 }

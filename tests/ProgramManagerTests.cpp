@@ -1,7 +1,11 @@
 #include "BankTestSupport.h"
 #include "EmbeddedResources.h"
+#include "FileBytes.h"
+#include "HangWatchdog.h"
 #include "ProgramManager.h"
 #include "ScopedFullDisk.h"
+#include "SpecialFiles.h"
+#include "UntrustedXml.h"
 
 #include <gtest/gtest.h>
 
@@ -537,5 +541,109 @@ TEST_F (ProgramBank, AFailedWriteKeepsTheBankAsItWas)
         EXPECT_EQ (programsFile().loadFileAsString(), before) << c.what;
         ASSERT_EQ (bank->getNumPrograms(), 2) << c.what;
         EXPECT_EQ (bank->getProgramName (1), "Mine") << c.what;
+    }
+}
+
+// A programs file that holds no bank any more, while the bank is open or when it opens:
+// the bank goes on from the last good copy (the backup when it holds a bank, else the
+// factory bank), keeps what it found aside without reading it as a bank, and never copies
+// it over the backup.
+TEST_F (ProgramBank, ADamagedFileGoesOnFromTheLastGoodCopy)
+{
+    enum class Kept { bytes, fifo, link, folder };
+
+    const auto cut = [] (const juce::File& f)
+    {
+        const auto bytes = contentsOf (f);
+        ASSERT_TRUE (f.replaceWithData (bytes.getData(), bytes.getSize() * 6 / 10));
+    };
+
+    const struct
+    {
+        const char* what;
+        std::function<void (const juce::File&)> damage;
+        Kept kept;
+        bool whenOpening, backupDamagedToo;
+    } cases[] = {
+        { "cut to 60 %", cut, Kept::bytes, false, false },
+        { "cut to 60 %, when opening", cut, Kept::bytes, true, false },
+        { "another root, the backup cut too", [] (const juce::File& f) { ASSERT_TRUE (f.replaceWithText ("<Other/>")); }, Kept::bytes, false, true },
+        { "a FIFO, when opening", [] (const juce::File& f) { f.deleteFile(); ASSERT_TRUE (makeFifo (f)); }, Kept::fifo, true, false },
+        { "a link to /dev/zero", [] (const juce::File& f) { f.deleteFile(); ASSERT_TRUE (makeLink (f, juce::File ("/dev/zero"))); }, Kept::link, false, false },
+        { "a folder, when opening, the backup cut too", [] (const juce::File& f) { f.deleteFile(); ASSERT_TRUE (f.createDirectory()); }, Kept::folder, true, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const HangWatchdog watchdog (c.what);
+        folder.deleteRecursively();
+        folder.createDirectory();
+
+        auto bank = makeBank();
+        ASSERT_GE (bank->saveProgram ("Mine 1"), 0);
+        ASSERT_GE (bank->saveProgram ("Mine 2"), 0);
+
+        const auto before = contentsOf (programsFile());
+        c.damage (programsFile());
+        const auto damaged = c.kept == Kept::bytes ? contentsOf (programsFile()) : juce::MemoryBlock();
+
+        if (c.backupDamagedToo)
+        {
+            ASSERT_TRUE (backupFile().replaceWithData (before.getData(), before.getSize() / 2));
+        }
+
+        const auto goodBackup = contentsOf (backupFile());
+
+        if (c.whenOpening)
+        {
+            bank = makeBank();
+
+            // The backup takes the file's place and stays as it was.
+            if (! c.backupDamagedToo)
+            {
+                EXPECT_EQ (contentsOf (programsFile()), goodBackup);
+                EXPECT_EQ (contentsOf (backupFile()), goodBackup);
+            }
+        }
+
+        ASSERT_GE (bank->saveProgram ("After 1"), 0);
+
+        if (! c.whenOpening)
+        {
+            EXPECT_EQ (contentsOf (backupFile()), goodBackup) << "the backup is never a copy of the damaged file";
+        }
+
+        ASSERT_GE (bank->saveProgram ("After 2"), 0);
+
+        const auto expected = c.backupDamagedToo ? juce::StringArray { "Glock Wave", "After 1", "After 2" }
+                                                 : juce::StringArray { "Glock Wave", "Mine 1", "After 1", "After 2" };
+        juce::StringArray listed, inFile;
+
+        for (const auto& program : bank->getPrograms())
+            listed.add (program.name);
+
+        const auto doc = parseUntrustedXmlFile (programsFile(), ProgramManager::maximumProgramsFileBytes);
+        ASSERT_NE (doc, nullptr);
+
+        for (auto* program : doc->getChildWithTagNameIterator ("Program"))
+            inFile.add (program->getStringAttribute ("Name"));
+
+        EXPECT_EQ (listed, expected);
+        EXPECT_EQ (inFile, expected);
+
+        const auto kept = folder.getChildFile ("Glockwave.programs.unreadable");
+
+        switch (c.kept)
+        {
+            case Kept::bytes:  EXPECT_EQ (contentsOf (kept), damaged); break;
+            case Kept::fifo:   EXPECT_TRUE (isFifo (kept)); break;
+            case Kept::link:   EXPECT_EQ (kept.getLinkedTarget(), juce::File ("/dev/zero")); break;
+            case Kept::folder: EXPECT_TRUE (kept.isDirectory()); break;
+        }
+
+        EXPECT_FALSE (folder.getChildFile ("Glockwave.programs.unreadable2").exists());
+        EXPECT_TRUE (isRegularFileEntry (programsFile()));
+        EXPECT_LT (bytesInRegularFiles (folder), 64 * 1024);
     }
 }

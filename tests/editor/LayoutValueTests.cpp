@@ -78,7 +78,12 @@ TEST (LayoutExpression, SizesFindTheFirstNumberWithWhatPrecedesIt)
         { "+10", 0, 10 },
         { "-10", 0, -10 },
         { "", 0, 0 },
-        { "99999999999999", 1, 1000000000 }
+        { "99999999999999", 1, 1000000000 },
+        { "a- b5", 0, 5 },             // the form starts after what fits nowhere in it
+        { "-  -5", 0, -5 },
+        { "xx width - 20", 0, 1004 },
+        { "last 7 width-20", 0, 40 },  // the first number counts
+        { "width+ 5%", 0, 51 }
     };
 
     for (const auto& c : cases)
@@ -271,7 +276,10 @@ TEST (LayoutShadow, PartsSeparatedByCommas)
     const Case cases[] = { { "0xFF8080FF,20,0,0", 0xff8080ff, 20, 0, 0 },
                            { "0xFF808080,5", 0xff808080, 5, 0, 0 },
                            { ",,3,-4", 0x00000000, 0, 3, -4 },
-                           { "FF000000, 8, 2, 2", 0xff000000, 8, 2, 2 } };
+                           { "FF000000, 8, 2, 2", 0xff000000, 8, 2, 2 },
+                           // Radii and offsets an interface can show.
+                           { "0xFF000000,2000,99999,-99999", 0xff000000, 64, 4096, -4096 },
+                           { "0xFF000000,-3,0,0", 0xff000000, 0, 0, 0 } };
 
     for (const auto& c : cases)
     {

@@ -2,7 +2,9 @@
 #include "HangWatchdog.h"
 #include "Platform.h"
 #include "RepeatedText.h"
+#include "SpecialFiles.h"
 #include "StandaloneFilterApp.h"
+#include "UntrustedXml.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +57,7 @@ public:
         platform::setScreenSaverEnabled (true);
     }
 
-    juce::PropertiesFile& open() { return *appProperties.getUserSettings(); }
+    juce::PropertySet& open() { return getSettings(); }
 
 private:
     const juce::AudioProcessor::WrapperType wrapperTypeBefore = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
@@ -175,6 +177,70 @@ TEST (StandaloneFilterApp, ReadableSettingsStayWhereTheyAre)
     ASSERT_NE (setup, nullptr);
     EXPECT_EQ (setup->getStringAttribute ("deviceType"), "JACK");
     EXPECT_EQ (setup->getChildByName ("MIDIINPUT")->getStringAttribute ("identifier"), "24-0");
+
+    folder.deleteRecursively();
+}
+
+// The settings file is read once, through the guard, when the program opens it: a file
+// replaced after the program started, by anything, never reaches JUCE's parser, and a FIFO
+// or a link to a device is never opened for reading.
+TEST (StandaloneFilterApp, ASettingsFileReplacedAfterTheStartIsReadOnlyThroughTheGuard)
+{
+    const auto folder = StandaloneFilterApp::chooseSettingsFolder (platform::userApplicationDataFolder());
+    const auto file = folder.getChildFile ("Glockwave.settings");
+    const auto aside = folder.getChildFile ("Glockwave.settings.unreadable");
+
+    enum class Replacement { deepNesting, fifo, linkToDevice };
+
+    const struct
+    {
+        const char* what;
+        Replacement replacement;
+    } cases[] = {
+        { "200,000 nested elements", Replacement::deepNesting },
+        { "a FIFO", Replacement::fifo },
+        { "a link to /dev/zero", Replacement::linkToDevice },
+    };
+
+    const auto deep = nested (200000);
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (file.replaceWithText (writtenByTheProgram));
+
+        {
+            const HangWatchdog watchdog (c.what);
+            ApplicationSettings app;
+
+            file.deleteFile();
+
+            switch (c.replacement)
+            {
+                case Replacement::deepNesting:  ASSERT_TRUE (file.replaceWithData (deep.data(), deep.size())); break;
+                case Replacement::fifo:         ASSERT_TRUE (makeFifo (file)); break;
+                case Replacement::linkToDevice: ASSERT_TRUE (makeLink (file, juce::File ("/dev/zero"))); break;
+            }
+
+            auto& settings = app.open();
+            EXPECT_TRUE (settings.getAllProperties().getAllKeys().isEmpty());
+            settings.setValue ("WindowBounds", "1 2 3 4");
+        }
+
+        switch (c.replacement)
+        {
+            case Replacement::deepNesting:  EXPECT_EQ (contentsOf (aside), bytesOf (deep)); break;
+            case Replacement::fifo:         EXPECT_TRUE (isFifo (aside)); break;
+            case Replacement::linkToDevice: EXPECT_EQ (aside.getLinkedTarget(), juce::File ("/dev/zero")); break;
+        }
+
+        ASSERT_TRUE (isRegularFileEntry (file));
+        const auto written = parseUntrustedXmlFile (file, 1 << 16);
+        ASSERT_NE (written, nullptr);
+        EXPECT_EQ (written->getChildByAttribute ("name", "WindowBounds")->getStringAttribute ("val"), "1 2 3 4");
+    }
 
     folder.deleteRecursively();
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+#include <juce_events/juce_events.h>
+
+namespace OrbStandalone
+{
+// The standalone program's settings file, kept as JUCE's properties file keeps it (XML
+// properties form, every value written millisecondsBeforeSaving after a change and when it
+// closes), except that the file is read only through the XML guard, once, and JUCE's own
+// parser never sees it: a file that cannot be read is moved aside, and the settings start
+// empty.
+class StandaloneSettingsFile : public juce::PropertySet,
+                               private juce::Timer
+{
+public:
+    explicit StandaloneSettingsFile (const juce::PropertiesFile::Options& options);
+
+    // Writes pending changes.
+    ~StandaloneSettingsFile() override;
+
+    // Writes every value; false when the file could not be written.
+    bool save();
+    bool saveIfNeeded();
+    bool needsToBeSaved() const;
+
+    const juce::File& getFile() const noexcept { return file; }
+
+protected:
+    void propertyChanged() override;
+
+private:
+    void timerCallback() override;
+
+    const juce::PropertiesFile::Options options;
+    const juce::File file;
+    bool needsWriting = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneSettingsFile)
+};
+} // namespace OrbStandalone
