@@ -53,7 +53,7 @@ void ProductCatalogue::handleCatalogueReply (const juce::String& reply)
         if (! ServerReply::hasName (*entry, "Entry"))
             continue;
 
-        const auto caption = entry->getAllSubText();
+        const auto caption = entry->getAllSubText().substring (0, maximumCaptionLength);
         productIds.add (entry->getIntAttribute ("ID", 0));
 
         const auto address = MakerServer::pictureAddress (serverRoot, entry->getStringAttribute ("img"));
@@ -81,6 +81,7 @@ void ProductCatalogue::drawCatalogueImage (int index, const juce::String& captio
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
     const auto left = cellWidth * index;
+    g.reduceClipRegion (left, 0, cellWidth, cellHeight);
 
     if (picture.isValid())
         g.drawImage (picture, juce::Rectangle<int> (left, 0, cellWidth, cellHeight).toFloat(), juce::RectanglePlacement::centred);

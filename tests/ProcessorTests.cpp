@@ -436,7 +436,7 @@ TEST_F (ProcessorTest, UnreadNewsIsAnnouncedAsShowNotifications)
     MessageLog::deliver();
     log.messages.clear();
 
-    auto& news = p->getNotificationSystem();
+    auto& news = *p->getNotificationSystem();
     ASSERT_TRUE (news.onNotificationsAvailable != nullptr);
     EXPECT_TRUE (news.notifications.empty()) << "no server, no news";
 

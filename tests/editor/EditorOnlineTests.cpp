@@ -226,7 +226,7 @@ TEST_F (OnlineEditorTest, ShowsTheNewsAndTheCatalogueFromTheMakersServer)
     EditorOnScreen screen (*editor);
     ASSERT_TRUE (screen.isOpen());
 
-    auto& bell = processor->getNotificationSystem();
+    auto& bell = *processor->getNotificationSystem();
     auto& main = *ui().findPanel ("MAIN");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return bell.getParentComponent() == &main && bell.shakeAmplitude <= 0.01f; }, 20000))
         << "the bell never came, or never stopped shaking";
