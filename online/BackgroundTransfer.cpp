@@ -134,6 +134,7 @@ struct Sink
     size_t maximumBytes;
     juce::MemoryBlock body;
     bool tooLong = false;
+    size_t redirectPageBytes = 0;
 };
 
 size_t receive (char* data, size_t size, size_t count, void* context)
@@ -143,7 +144,15 @@ size_t receive (char* data, size_t size, size_t count, void* context)
     long status = 0;
     curl_easy_getinfo (sink.easy, CURLINFO_RESPONSE_CODE, &status);
 
-    // Only a successful reply's body is wanted; an error page or a redirect's is left unread.
+    // libcurl tells where a redirect leads only once its page has come; a page of more than
+    // a few bytes is no redirect.
+    if (isRedirect (status))
+    {
+        sink.redirectPageBytes += numBytes;
+        return sink.redirectPageBytes <= 65536 ? numBytes : 0;
+    }
+
+    // Only a successful reply's body is wanted; an error page is left unread.
     if (status != 200)
         return 0;
 
@@ -212,7 +221,7 @@ std::optional<BackgroundTransfer::Response> BackgroundTransfer::fetch (const juc
         return {};
     }
 
-    Sink sink { easy, maximumBytes, {}, false };
+    Sink sink { easy, maximumBytes, {}, false, 0 };
     const auto url = address.toStdString();
 
     curl_easy_setopt (easy, CURLOPT_URL, url.c_str());

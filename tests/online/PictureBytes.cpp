@@ -24,6 +24,26 @@ juce::Image filled (int width, int height, juce::Colour colour)
     return image;
 }
 
+juce::uint32 crcOf (const std::string& bytes)
+{
+    juce::uint32 crc = 0xffffffffu;
+
+    for (const auto byte : bytes)
+    {
+        crc ^= (juce::uint8) byte;
+
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+
+    return ~crc;
+}
+
+std::string bigEndian32 (juce::uint32 value)
+{
+    return { (char) (value >> 24), (char) (value >> 16), (char) (value >> 8), (char) value };
+}
+
 int appendToString (GifFileType* gif, const GifByteType* data, int length)
 {
     static_cast<std::string*> (gif->UserData)->append (reinterpret_cast<const char*> (data), (size_t) length);
@@ -155,5 +175,85 @@ std::string stripedGif (int width, int height, bool interlaced, bool lastTranspa
     EGifCloseFile (gif, &error);
     GifFreeMapObject (palette);
     return bytes;
+}
+// A chunk put just before the end chunk, that is after the picture data.
+std::string withChunkAfterData (const std::string& png, const std::string& type, const std::string& data, bool goodCrc)
+{
+    const auto crc = crcOf (type + data) ^ (goodCrc ? 0u : 1u);
+    const auto chunk = bigEndian32 ((juce::uint32) data.size()) + type + data + bigEndian32 (crc);
+    return png.substr (0, png.size() - 12) + chunk + png.substr (png.size() - 12);
+}
+
+// LZW data of literal codes only (clear, each index, end), packed from the lowest bit.
+std::string lzwLiterals (int minimumCodeSize, const std::vector<int>& indices)
+{
+    const int clear = 1 << minimumCodeSize;
+    std::vector<int> codes { clear };
+    codes.insert (codes.end(), indices.begin(), indices.end());
+    codes.push_back (clear + 1);
+
+    std::string packed;
+    juce::uint32 bits = 0;
+    int numBits = 0, width = minimumCodeSize + 1, nextCode = clear + 2;
+
+    for (size_t i = 0; i < codes.size(); ++i)
+    {
+        bits |= (juce::uint32) codes[i] << numBits;
+        numBits += width;
+
+        for (; numBits >= 8; numBits -= 8, bits >>= 8)
+            packed += (char) (bits & 0xff);
+
+        // The decoder adds an entry for every code after the first.
+        if (i >= 2 && ++nextCode == (1 << width) && width < 12)
+            ++width;
+    }
+
+    if (numBits > 0)
+        packed += (char) (bits & 0xff);
+
+    std::string blocks (1, (char) minimumCodeSize);
+
+    for (size_t at = 0; at < packed.size(); at += 255)
+    {
+        const auto piece = packed.substr (at, 255);
+        blocks += (char) piece.size() + piece;
+    }
+
+    return blocks + '\0';
+}
+
+// A GIF of one image, width x height, with a global palette of paletteSize colours (none: 0),
+// ending with the image (a decoder needs nothing after it).
+std::string gifWith (int width, int height, int paletteSize, const std::string& imageData)
+{
+    std::string gif = "GIF89a";
+    gif += { (char) width, (char) (width >> 8), (char) height, (char) (height >> 8) };
+
+    int sizeBits = 0;
+    while ((2 << sizeBits) < paletteSize)
+        ++sizeBits;
+
+    gif += { (char) (paletteSize > 0 ? 0x80 | sizeBits : 0), 0, 0 };
+
+    for (int i = 0; i < (paletteSize > 0 ? 2 << sizeBits : 0); ++i)
+        gif += { (char) (i * 40), (char) 0, (char) 0 };
+
+    gif += { ',', 0, 0, 0, 0, (char) width, (char) (width >> 8), (char) height, (char) (height >> 8), 0 };
+    return gif + imageData;
+}
+
+// The last scan of a progressive JPEG repeated until the file has at least `size` bytes.
+std::string withLastScanRepeated (const std::string& jpeg, size_t size)
+{
+    const auto lastScan = jpeg.rfind ("\xff\xda");
+    const auto end = jpeg.size() - 2; // the end marker
+    const auto scan = jpeg.substr (lastScan, end - lastScan);
+
+    auto bytes = jpeg.substr (0, end);
+    while (bytes.size() < size)
+        bytes += scan;
+
+    return bytes + "\xff\xd9";
 }
 } // namespace PictureBytes

@@ -3,6 +3,7 @@
 #include <juce_graphics/juce_graphics.h>
 
 #include <string>
+#include <vector>
 
 // Encoded pictures for the decoder's tests, made by the encoders of JUCE, libjpeg and giflib.
 namespace PictureBytes
@@ -24,4 +25,17 @@ std::string stripedGif (int width, int height, bool interlaced, bool lastTranspa
 
 // The palette of stripedGif: red, green, blue, white.
 juce::Colour stripeColour (int index);
+
+// A PNG with a chunk put just before its end chunk, that is after the picture data.
+std::string withChunkAfterData (const std::string& png, const std::string& type, const std::string& data, bool goodCrc);
+
+// LZW data of literal codes only (clear, each index, end), in sub-blocks after the code size.
+std::string lzwLiterals (int minimumCodeSize, const std::vector<int>& indices);
+
+// A GIF of one image, width x height, with a global palette of paletteSize colours (none: 0),
+// ending with the image (a decoder needs nothing after it).
+std::string gifWith (int width, int height, int paletteSize, const std::string& imageData);
+
+// The last scan of a progressive JPEG repeated until the file has at least `size` bytes.
+std::string withLastScanRepeated (const std::string& jpeg, size_t size);
 } // namespace PictureBytes
