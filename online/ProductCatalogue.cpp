@@ -53,7 +53,7 @@ void ProductCatalogue::handleCatalogueReply (const juce::String& reply)
         if (! ServerReply::hasName (*entry, "Entry"))
             continue;
 
-        const auto caption = entry->getAllSubText().substring (0, maximumCaptionLength);
+        const auto caption = entry->getAllSubText();
         productIds.add (entry->getIntAttribute ("ID", 0));
 
         const auto address = MakerServer::pictureAddress (serverRoot, entry->getStringAttribute ("img"));
@@ -86,14 +86,15 @@ void ProductCatalogue::drawCatalogueImage (int index, const juce::String& captio
     if (picture.isValid())
         g.drawImage (picture, juce::Rectangle<int> (left, 0, cellWidth, cellHeight).toFloat(), juce::RectanglePlacement::centred);
 
+    const auto shown = caption.substring (0, maximumCaptionLength);
     const juce::Font font (14.0f);
-    const auto textWidth = font.getStringWidthFloat (caption);
+    const auto textWidth = font.getStringWidthFloat (shown);
 
     g.setColour (juce::Colour (0xc0ffffff));
     g.fillRoundedRectangle ((float) (left + 5), 300.0f, textWidth + 20.0f, 20.0f, 3.0f);
     g.setColour (juce::Colour (0xff000000));
     g.setFont (font);
-    g.drawFittedText (caption, left + 10, 300, (int) textWidth, 20, juce::Justification::centred, 1);
+    g.drawFittedText (shown, left + 10, 300, (int) textWidth, 20, juce::Justification::centred, 1);
 }
 
 void ProductCatalogue::openCatalogueEntry (const juce::String& baseUrl, const juce::Array<int>& productIds, int index)

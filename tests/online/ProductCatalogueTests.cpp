@@ -270,6 +270,30 @@ TEST (ProductCatalogue, PicturesThatFailLeaveTheirCellsBlack)
     EXPECT_TRUE (colourAt (*shop.strip, last * cellWidth + 320, 100, blue));
 }
 
+// A caption of 250 KB (the most a reply can hold) is drawn up to its 200th character, within
+// its own cell; a short one as it is.
+TEST (ProductCatalogue, DrawsTheStartOfALongCaptionWithinItsCell)
+{
+    const auto longCaption = juce::String::repeatedString ("Vibraphone ", 250 * 1024 / 11 + 1);
+
+    const juce::Font font (14.0f);
+    const auto shownWidth = (int) (font.getStringWidthFloat (longCaption.substring (0, ProductCatalogue::maximumCaptionLength)) + 20.0f);
+    ASSERT_GT (shownWidth, cellWidth) << "the shown part alone reaches beyond the cell";
+
+    std::unique_ptr<juce::Image> strip;
+    ProductCatalogue shop (strip, {});
+    shop.handleCatalogueReply (catalogue ("https://shop.example/", { entry (1, "a.png", "A"), entry (2, "b.png", "B") }));
+    ASSERT_NE (strip, nullptr);
+
+    shop.drawCatalogueImage (0, longCaption, {});
+    shop.drawCatalogueImage (1, "Short", {});
+
+    EXPECT_GT (strip->getPixelAt (cellWidth - 2, 310).getBrightness(), 0.6f) << "the box reaches the cell's edge";
+    EXPECT_TRUE (colourAt (*strip, cellWidth + 2, 310, black)) << "and stops there";
+    EXPECT_GT (strip->getPixelAt (cellWidth + 8, 310).getBrightness(), 0.6f) << "the next cell's own caption";
+    EXPECT_TRUE (writeReviewPicture ("online/catalogue-long-caption", *strip));
+}
+
 // "Error TIMEOUT" is no result yet: a catalogue that comes after it is shown as any other.
 TEST (ProductCatalogue, AReplyAfterTheTimeOutIsStillShown)
 {

@@ -57,6 +57,13 @@ extern "C" __attribute__ ((visibility ("default"))) int getaddrinfo (const char*
         return system (node, service, hints, result);
     }
 
+    // Names of the reserved top-level domain stall; any other fails at once, unasked.
+    const std::string name (node);
+    const std::string stalling (".invalid");
+
+    if (name.size() < stalling.size() || name.compare (name.size() - stalling.size(), stalling.size(), stalling) != 0)
+        return EAI_NONAME;
+
     std::unique_lock<std::mutex> guard (lock);
     asked.push_back (node);
     ++numWaiting;

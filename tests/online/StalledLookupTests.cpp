@@ -62,9 +62,9 @@ TEST (StalledNameLookup, NeitherCancellingNorQuittingWaitsForIt)
 
     for (const auto& c : cases)
     {
-        const auto before = StalledLookup::waiting();
+        const auto before = StalledLookup::namesAsked().size();
         auto finish = c.start();
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return StalledLookup::waiting() > before; }, 20000)) << c.name << ": no lookup";
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return StalledLookup::namesAsked().size() > before; }, 20000)) << c.name << ": no lookup";
         EXPECT_LT (millisecondsFor (finish), 5000.0) << c.name;
     }
 
