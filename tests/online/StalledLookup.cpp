@@ -10,11 +10,22 @@
 
 namespace
 {
-std::mutex lock;
-std::condition_variable released;
-int numWaiting = 0;
-int generation = 0;
-std::vector<std::string> asked;
+// Never destroyed: lookups still wait in them when the program exits, and destroying a
+// condition variable waits for its waiters.
+struct State
+{
+    std::mutex lock;
+    std::condition_variable released;
+    int numWaiting = 0;
+    int generation = 0;
+    std::vector<std::string> asked;
+};
+
+State& state()
+{
+    static auto* instance = new State();
+    return *instance;
+}
 
 bool isNumeric (const char* node)
 {
@@ -25,26 +36,28 @@ bool isNumeric (const char* node)
 
 namespace StalledLookup
 {
+void (*announce) (const char* name) = nullptr;
+
 int waiting()
 {
-    std::lock_guard<std::mutex> guard (lock);
-    return numWaiting;
+    std::lock_guard<std::mutex> guard (state().lock);
+    return state().numWaiting;
 }
 
 std::vector<std::string> namesAsked()
 {
-    std::lock_guard<std::mutex> guard (lock);
-    return asked;
+    std::lock_guard<std::mutex> guard (state().lock);
+    return state().asked;
 }
 
 void releaseAll()
 {
     {
-        std::lock_guard<std::mutex> guard (lock);
-        ++generation;
+        std::lock_guard<std::mutex> guard (state().lock);
+        ++state().generation;
     }
 
-    released.notify_all();
+    state().released.notify_all();
 }
 } // namespace StalledLookup
 
@@ -64,11 +77,14 @@ extern "C" __attribute__ ((visibility ("default"))) int getaddrinfo (const char*
     if (name.size() < stalling.size() || name.compare (name.size() - stalling.size(), stalling.size(), stalling) != 0)
         return EAI_NONAME;
 
-    std::unique_lock<std::mutex> guard (lock);
-    asked.push_back (node);
-    ++numWaiting;
-    const auto start = generation;
-    released.wait_for (guard, std::chrono::minutes (1), [start] { return generation != start; });
-    --numWaiting;
+    if (StalledLookup::announce != nullptr)
+        StalledLookup::announce (node);
+
+    std::unique_lock<std::mutex> guard (state().lock);
+    state().asked.push_back (node);
+    ++state().numWaiting;
+    const auto start = state().generation;
+    state().released.wait_for (guard, std::chrono::minutes (1), [start] { return state().generation != start; });
+    --state().numWaiting;
     return EAI_AGAIN;
 }

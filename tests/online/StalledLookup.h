@@ -15,4 +15,7 @@ int waiting();
 std::vector<std::string> namesAsked();
 // Ends every waiting lookup, with a failure.
 void releaseAll();
+
+// Called with the name when a lookup starts to wait, on the thread that asked; none when null.
+extern void (*announce) (const char* name);
 } // namespace StalledLookup
