@@ -22,7 +22,7 @@ void decodeCataloguePicture (benchmark::State& state)
 
     const auto bytes = kind == 0   ? pngOf (640, 320, juce::Colours::orange)
                        : kind == 1 ? jpegOf (640, 320, juce::Colours::orange)
-                                   : withLastScanRepeated (progressiveJpegOf (4096, 1024, juce::Colours::blue), repeatedSizes[kind - 2]);
+                                   : withLastScanRepeated (progressiveJpegOf (4096, 1024, juce::Colours::blue, 3, false), repeatedSizes[kind - 2]);
 
     const char* names[] = { "PNG 640 x 320", "JPEG 640 x 320", "repeated scans, 100 KB", "repeated scans, 1 MB", "repeated scans, 4 MB" };
     state.SetLabel (names[kind]);

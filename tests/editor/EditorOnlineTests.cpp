@@ -373,7 +373,7 @@ TEST_F (OnlineEditorTest, ACatalogueOfDamagedPicturesShowsItsOtherPictures)
                                 { "promo/header-only.png", png.substr (0, 33) },
                                 { "promo/code-size-15.gif", gifWith (1, 1, 2, std::string ("\x0f\x02\xff\xff\x00", 5)) },
                                 { "promo/cut-in-size.jpg", jpeg.substr (0, jpeg.find ("\xff\xc0") + 6) },
-                                { "promo/repeated-scans.jpg", withLastScanRepeated (progressiveJpegOf (4096, 1024, juce::Colours::blue), 1024 * 1024) },
+                                { "promo/repeated-scans.jpg", withLastScanRepeated (progressiveJpegOf (4096, 1024, juce::Colours::blue, 3, false), 1024 * 1024) },
                             });
     openWith (makers);
 

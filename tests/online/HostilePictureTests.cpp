@@ -119,7 +119,7 @@ TEST (SafePictureDecoder, DamagedPicturesDecodeToNothingOrABoundedPicture)
         { "GIF with indices beyond its palette", gifWith (2, 2, 2, lzwLiterals (8, { 200, 255, 3, 1 })), true },
         { "GIF whose data ends early", gifWith (64, 64, 4, lzwLiterals (2, noIndices)), false },
         { "progressive JPEG of 4096 x 1024 with its last scan repeated to 1 MB",
-          withLastScanRepeated (progressiveJpegOf (4096, 1024, blue), 1024 * 1024), false },
+          withLastScanRepeated (progressiveJpegOf (4096, 1024, blue, 3, false), 1024 * 1024), false },
     };
 
     EXPECT_EQ (built[4].bytes.size(), 28u);

@@ -66,7 +66,7 @@ std::string jpegOf (int width, int height, juce::Colour colour)
     return encoded (juce::JPEGImageFormat(), filled (width, height, colour));
 }
 
-std::string progressiveJpegOf (int width, int height, juce::Colour colour, int components)
+std::string progressiveJpegOf (int width, int height, juce::Colour colour, int components, bool gradient)
 {
     jpeg_compress_struct info {};
     jpeg_error_mgr errors {};
@@ -90,7 +90,7 @@ std::string progressiveJpegOf (int width, int height, juce::Colour colour, int c
 
     while (info.next_scanline < info.image_height)
     {
-        const auto shade = 0.5f + 0.5f * (float) info.next_scanline / (float) height;
+        const auto shade = gradient ? 0.5f + 0.5f * (float) info.next_scanline / (float) height : 1.0f;
         const auto c = colour.withMultipliedBrightness (shade);
         const JSAMPLE rgb[] = { c.getRed(), c.getGreen(), c.getBlue() };
 

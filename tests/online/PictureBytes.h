@@ -12,9 +12,9 @@ std::string pngOf (const juce::Image& image);
 std::string pngOf (int width, int height, juce::Colour colour);
 std::string jpegOf (int width, int height, juce::Colour colour);
 
-// A progressive JPEG (libjpeg's simple progression) of a gradient in that colour, in three
-// components, or one (greyscale).
-std::string progressiveJpegOf (int width, int height, juce::Colour colour, int components = 3);
+// A progressive JPEG (libjpeg's simple progression) of a gradient in that colour from half
+// its brightness at the top, or of the colour alone, in three components or one (greyscale).
+std::string progressiveJpegOf (int width, int height, juce::Colour colour, int components = 3, bool gradient = true);
 
 // A one-pixel GIF with a graphic control extension before its image.
 std::string tinyGif();
