@@ -76,6 +76,8 @@ TEST (SafePictureDecoder, DecodesEachKindToItsPixels)
         { "PNG with alpha", pngOf (translucentPicture()), 16, 8, { { { 3, 1 }, juce::Colour (0x80ff0000) }, { { 12, 6 }, blue } }, 5 },
         { "JPEG", jpegOf (16, 8, green), 16, 8, { { { 8, 4 }, green } }, 12 },
         { "progressive JPEG", progressiveJpegOf (32, 16, blue), 32, 16, { { { 16, 8 }, blue.withMultipliedBrightness (0.75f) } }, 12 },
+        { "progressive greyscale JPEG", progressiveJpegOf (24, 16, juce::Colours::white, 1), 24, 16,
+          { { { 12, 8 }, juce::Colours::white.withMultipliedBrightness (0.75f) } }, 12 },
         { "GIF", tinyGif(), 1, 1, { { { 0, 0 }, red } }, 0 },
         { "interlaced GIF with a transparent index", stripedGif (8, 16, true, true), 8, 16,
           { { { 1, 0 }, stripeColour (0) }, { { 1, 5 }, stripeColour (1) }, { { 1, 10 }, stripeColour (2) }, { { 1, 7 }, juce::Colour (0) } }, 0 },
