@@ -93,7 +93,7 @@ std::optional<Size> jpegSize (const juce::uint8* data, size_t numBytes)
     }
 }
 
-// Walks the file the way JUCE's GIF loader does up to the first image descriptor, whose size
+// Walks the file the way giflib reads it up to the first image descriptor, whose size
 // is the size of the picture it makes.
 class GifWalker
 {
@@ -128,7 +128,7 @@ public:
             }
 
             if (introducer != ',')
-                continue;
+                return {};
 
             juce::uint8 descriptor[9];
 
@@ -176,11 +176,6 @@ private:
 
         if (! read (&label, 1))
             return false;
-
-        // The loader reads a graphic control extension's first sub-block on its own, then
-        // sub-blocks up to a terminator, even when that first one was a terminator.
-        if (label == 0xf9 && skipSubBlock() < 0)
-            return true;
 
         int length = 0;
 
