@@ -279,8 +279,10 @@ void PluginProjectAudioProcessorEditor::actionListenerCallback (const juce::Stri
     }
     else if (message == "ShowNotifications")
     {
-        if (auto* page = firstPage())
-            processor.getNotificationSystem().showBellOn (*page);
+        auto* page = firstPage();
+
+        if (auto* news = processor.getNotificationSystem(); news != nullptr && page != nullptr)
+            news->showBellOn (*page);
     }
 }
 

@@ -105,6 +105,19 @@ PluginProjectAudioProcessor::PluginProjectAudioProcessor (const juce::String& ro
 
     startTimer (updateMessageIntervalMs);
 
+    // The news checker is a component, made on the message thread only; a host may make the
+    // processor on another thread, and then the check starts once the message thread runs.
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        makeNotificationSystem();
+    else
+        juce::MessageManager::callAsync ([self = std::weak_ptr<PluginProjectAudioProcessor*> (lifetime)] {
+            if (const auto processor = self.lock())
+                (*processor)->makeNotificationSystem();
+        });
+}
+
+void PluginProjectAudioProcessor::makeNotificationSystem()
+{
     notificationSystem = std::make_unique<OrbNotificationSystem> (dataFolder, serverRoot);
     notificationSystem->onNotificationsAvailable = [this] (int count) {
         if (count > 0)
@@ -115,6 +128,7 @@ PluginProjectAudioProcessor::PluginProjectAudioProcessor (const juce::String& ro
 PluginProjectAudioProcessor::~PluginProjectAudioProcessor()
 {
     stopTimer();
+    lifetime = nullptr;
     notificationSystem = nullptr;
 
     for (auto* p : parameters)

@@ -93,8 +93,9 @@ public:
     const OutputGainMeter& getOutputGainMeter() const { return *outputGainMeter; }
     const DeclickFader& getDeclickFader() const { return *declickFader; }
 
-    // The maker's news, checked once per processor; its bell is shown by the editor.
-    OrbNotificationSystem& getNotificationSystem() const { return *notificationSystem; }
+    // The maker's news, checked once per processor; its bell is shown by the editor. Made on
+    // the message thread: null until that has run once, when the processor was made elsewhere.
+    OrbNotificationSystem* getNotificationSystem() const { return notificationSystem.get(); }
     // Where the news and the editor's catalogue are asked for; empty: nowhere.
     const juce::String& getServerRoot() const noexcept { return serverRoot; }
 
@@ -151,6 +152,7 @@ private:
     void publishProgramValues();
     void announceProgramChange();
     void timerCallback() override;
+    void makeNotificationSystem();
 
     static void setTremoloOn (void* tremolo, float value);
 
@@ -198,7 +200,10 @@ private:
 
     juce::String serverRoot;
 
-    // A component: made and deleted on the message thread, like the processor itself.
+    // Lets a creation posted to the message thread find out whether the processor still exists.
+    std::shared_ptr<PluginProjectAudioProcessor*> lifetime = std::make_shared<PluginProjectAudioProcessor*> (this);
+
+    // A component: made and deleted on the message thread.
     std::unique_ptr<OrbNotificationSystem> notificationSystem;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProjectAudioProcessor)

@@ -11,7 +11,7 @@ AsyncImageDownloader::AsyncImageDownloader (const juce::String& urlToGet, ImageC
     transfer = BackgroundTransfer::launch ("AsyncImageDownloader", [this, address = url] (BackgroundTransfer& worker) {
         const auto reply = worker.get (address, ServerReply::maximumPictureBytes);
 
-        if (! reply || reply->status != 200)
+        if (! reply || reply->status != 200 || worker.isCancelled())
             return;
 
         const auto image = SafePictureDecoder::decode (reply->body.getData(), reply->body.getSize());

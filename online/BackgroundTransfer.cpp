@@ -1,6 +1,11 @@
 #include "BackgroundTransfer.h"
 
+#include "SafeUrlLauncher.h"
+
 #include <juce_events/juce_events.h>
+
+#include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <system_error>
@@ -10,17 +15,26 @@
 namespace
 {
 // Every worker that has not been joined yet. Workers outlive the objects that started them,
-// so the program (or the plug-in, before its library is unloaded) joins what is left here.
+// so the program at exit (or the plug-in, when its library is unloaded) cancels what is left
+// here and joins it, before the statics that a worker might still use are gone.
 class Workers
 {
 public:
-    ~Workers() { joinAll(); }
+    ~Workers()
+    {
+        cancelAll();
+        joinAll();
+    }
 
-    void start (std::function<void()> body)
+    void start (const std::shared_ptr<BackgroundTransfer>& transfer, std::function<void()> body)
     {
         // Created under the lock, so a worker that ends at once is listed before it reports.
         std::lock_guard<std::mutex> guard (lock);
         joinFinished();
+        transfers.erase (std::remove_if (transfers.begin(), transfers.end(),
+                                         [] (const std::weak_ptr<BackgroundTransfer>& t) { return t.expired(); }),
+                         transfers.end());
+        transfers.push_back (transfer);
 
         // A system out of threads runs no transfer; its owner hears nothing and times out.
         try
@@ -34,6 +48,19 @@ public:
         catch (const std::system_error&)
         {
         }
+    }
+
+    void cancelAll()
+    {
+        std::vector<std::weak_ptr<BackgroundTransfer>> all;
+        {
+            std::lock_guard<std::mutex> guard (lock);
+            all = transfers;
+        }
+
+        for (auto& weak : all)
+            if (const auto transfer = weak.lock())
+                transfer->cancel();
     }
 
     void joinAll()
@@ -72,6 +99,7 @@ private:
     std::mutex lock;
     std::vector<std::thread> running;
     std::vector<std::thread::id> finished;
+    std::vector<std::weak_ptr<BackgroundTransfer>> transfers;
 };
 
 Workers& workers()
@@ -79,13 +107,77 @@ Workers& workers()
     static Workers instance;
     return instance;
 }
+
+// libcurl is initialised once and never shut down, and is kept in memory for good: a name
+// lookup that a cancelled transfer left behind ends on libcurl's own thread, which must still
+// find its code there after the plug-in is unloaded.
+void prepareLibcurl()
+{
+    static std::once_flag once;
+    std::call_once (once, [] {
+        curl_global_init (CURL_GLOBAL_DEFAULT);
+
+        Dl_info library {};
+        if (dladdr (reinterpret_cast<void*> (&curl_easy_init), &library) != 0 && library.dli_fname != nullptr)
+            dlopen (library.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    });
+}
+
+bool isRedirect (long status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+struct Sink
+{
+    CURL* easy;
+    size_t maximumBytes;
+    juce::MemoryBlock body;
+    bool tooLong = false;
+    size_t redirectPageBytes = 0;
+};
+
+size_t receive (char* data, size_t size, size_t count, void* context)
+{
+    auto& sink = *static_cast<Sink*> (context);
+    const auto numBytes = size * count;
+    long status = 0;
+    curl_easy_getinfo (sink.easy, CURLINFO_RESPONSE_CODE, &status);
+
+    // libcurl tells where a redirect leads only once its page has come; a page of more than
+    // a few bytes is no redirect.
+    if (isRedirect (status))
+    {
+        sink.redirectPageBytes += numBytes;
+        return sink.redirectPageBytes <= 65536 ? numBytes : 0;
+    }
+
+    // Only a successful reply's body is wanted; an error page is left unread.
+    if (status != 200)
+        return 0;
+
+    if (sink.body.getSize() + numBytes > sink.maximumBytes)
+    {
+        sink.tooLong = true;
+        return 0;
+    }
+
+    sink.body.append (data, numBytes);
+    return numBytes;
+}
 } // namespace
+
+struct BackgroundTransfer::Response
+{
+    Reply reply;
+    juce::String redirect;
+};
 
 std::shared_ptr<BackgroundTransfer> BackgroundTransfer::launch (const juce::String& threadName, Work work)
 {
     std::shared_ptr<BackgroundTransfer> transfer (new BackgroundTransfer());
 
-    workers().start ([transfer, threadName, work = std::move (work)] {
+    workers().start (transfer, [transfer, threadName, work = std::move (work)] {
         juce::Thread::setCurrentThreadName (threadName);
         work (*transfer);
     });
@@ -98,63 +190,110 @@ std::optional<BackgroundTransfer::Reply> BackgroundTransfer::get (const juce::St
     if (! address.startsWithIgnoreCase ("http"))
         return {};
 
-    juce::WebInputStream* web = nullptr;
+    auto current = address;
+
+    for (int redirects = 0;; ++redirects)
+    {
+        auto response = fetch (current, maximumBytes);
+
+        if (! response)
+            return {};
+
+        if (response->redirect.isEmpty() || redirects >= maximumRedirects
+            || ! SafeUrlLauncher::isSafeWebAddress (response->redirect))
+            return std::move (response->reply);
+
+        current = response->redirect;
+    }
+}
+
+std::optional<BackgroundTransfer::Response> BackgroundTransfer::fetch (const juce::String& address, size_t maximumBytes)
+{
+    prepareLibcurl();
+
+    CURL* easy = curl_easy_init();
+    CURLM* multi = curl_multi_init();
+
+    if (easy == nullptr || multi == nullptr)
+    {
+        curl_easy_cleanup (easy);
+        curl_multi_cleanup (multi);
+        return {};
+    }
+
+    Sink sink { easy, maximumBytes, {}, false, 0 };
+    const auto url = address.toStdString();
+
+    curl_easy_setopt (easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt (easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt (easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt (easy, CURLOPT_NOSIGNAL, 1L);
+    // Dropping the handle must not wait for a name lookup that has not ended.
+    curl_easy_setopt (easy, CURLOPT_QUICK_EXIT, 1L);
+    curl_easy_setopt (easy, CURLOPT_CONNECTTIMEOUT_MS, (long) stallLimitMs);
+    curl_easy_setopt (easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt (easy, CURLOPT_LOW_SPEED_TIME, (long) (stallLimitMs / 1000));
+    curl_easy_setopt (easy, CURLOPT_MAXFILESIZE_LARGE, (curl_off_t) maximumBytes);
+    curl_easy_setopt (easy, CURLOPT_WRITEFUNCTION, receive);
+    curl_easy_setopt (easy, CURLOPT_WRITEDATA, &sink);
+    curl_multi_add_handle (multi, easy);
+
     {
         std::lock_guard<std::mutex> guard (lock);
 
-        if (cancelled)
-            return {};
-
-        stream = std::make_unique<juce::WebInputStream> (juce::URL (address), false);
-        stream->withConnectionTimeout (stallLimitMs).withNumRedirectsToFollow (5);
-        web = stream.get();
+        if (! cancelled)
+            running = multi;
     }
 
-    // The stream stays until the transfer goes, so cancel() may reach it at any moment; a
-    // cancelled stream makes connect and read return at once.
-    if (! web->connect (nullptr) || web->isError())
-        return {};
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
 
-    Reply reply;
-    const auto status = web->getStatusCode();
-    reply.status = status > 0 ? status : 200;
-
-    // Only a successful reply's body is wanted; an error page is left unread.
-    if (reply.status != 200)
+    for (int stillRunning = 1; running != nullptr && ! cancelled;)
     {
-        web->cancel();
-        return reply;
-    }
-
-    if (web->getTotalLength() > (juce::int64) maximumBytes)
-    {
-        web->cancel();
-        return {};
-    }
-
-    juce::HeapBlock<char> buffer (16384);
-
-    while (! web->isExhausted())
-    {
-        const auto numRead = web->read (buffer, 16384);
-
-        if (numRead <= 0)
+        if (curl_multi_perform (multi, &stillRunning) != CURLM_OK)
             break;
 
-        if (reply.body.getSize() + (size_t) numRead > maximumBytes)
+        if (stillRunning == 0)
         {
-            web->cancel();
-            return {};
+            int left = 0;
+
+            while (const auto* message = curl_multi_info_read (multi, &left))
+                if (message->msg == CURLMSG_DONE)
+                    result = message->data.result;
+
+            break;
         }
 
-        reply.body.append (buffer, (size_t) numRead);
+        curl_multi_poll (multi, nullptr, 0, 1000, nullptr);
     }
 
-    // A transfer that broke off, or was cancelled, gives nothing rather than part of a body.
-    if (web->isError() || cancelled)
-        return {};
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        running = nullptr;
+    }
 
-    return reply;
+    long status = 0;
+    char* redirect = nullptr;
+    curl_easy_getinfo (easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_getinfo (easy, CURLINFO_REDIRECT_URL, &redirect);
+
+    std::optional<Response> response;
+
+    // A transfer that broke off, or was cancelled, gives nothing rather than part of a body.
+    if (! cancelled && status > 0 && ! sink.tooLong && (result == CURLE_OK || (status != 200 && result == CURLE_WRITE_ERROR)))
+    {
+        response = Response();
+        response->reply.status = (int) status;
+
+        if (status == 200)
+            response->reply.body = std::move (sink.body);
+        else if (isRedirect (status) && redirect != nullptr)
+            response->redirect = juce::String::fromUTF8 (redirect);
+    }
+
+    curl_multi_remove_handle (multi, easy);
+    curl_easy_cleanup (easy);
+    curl_multi_cleanup (multi);
+    return response;
 }
 
 void BackgroundTransfer::deliver (std::function<void()> delivery)
@@ -177,8 +316,9 @@ void BackgroundTransfer::cancel()
     std::lock_guard<std::mutex> guard (lock);
     cancelled = true;
 
-    if (stream != nullptr)
-        stream->cancel();
+    // The one libcurl call that is safe from another thread; it only wakes the worker's wait.
+    if (running != nullptr)
+        curl_multi_wakeup (static_cast<CURLM*> (running));
 }
 
 void BackgroundTransfer::waitForAllWorkers()

@@ -81,18 +81,20 @@ void ProductCatalogue::drawCatalogueImage (int index, const juce::String& captio
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
 
     const auto left = cellWidth * index;
+    g.reduceClipRegion (left, 0, cellWidth, cellHeight);
 
     if (picture.isValid())
         g.drawImage (picture, juce::Rectangle<int> (left, 0, cellWidth, cellHeight).toFloat(), juce::RectanglePlacement::centred);
 
+    const auto shown = caption.substring (0, maximumCaptionLength);
     const juce::Font font (14.0f);
-    const auto textWidth = font.getStringWidthFloat (caption);
+    const auto textWidth = font.getStringWidthFloat (shown);
 
     g.setColour (juce::Colour (0xc0ffffff));
     g.fillRoundedRectangle ((float) (left + 5), 300.0f, textWidth + 20.0f, 20.0f, 3.0f);
     g.setColour (juce::Colour (0xff000000));
     g.setFont (font);
-    g.drawFittedText (caption, left + 10, 300, (int) textWidth, 20, juce::Justification::centred, 1);
+    g.drawFittedText (shown, left + 10, 300, (int) textWidth, 20, juce::Justification::centred, 1);
 }
 
 void ProductCatalogue::openCatalogueEntry (const juce::String& baseUrl, const juce::Array<int>& productIds, int index)

@@ -24,6 +24,8 @@ public:
     static constexpr int cellHeight = 320;
     // More children than this in a reply are dropped, with their pictures and product pages.
     static constexpr int maximumEntries = 32;
+    // A caption is drawn up to this many characters: drawing costs time in its length.
+    static constexpr int maximumCaptionLength = 200;
 
     // keptStrip is where the strip lives; it must outlive this object. With an empty server
     // root nothing is requested.
@@ -36,7 +38,8 @@ public:
     // The catalogue request's result function.
     void handleCatalogueReply (const juce::String& reply);
 
-    // Draws a product's picture (a null one leaves its cell black) and caption into the strip.
+    // Draws a product's picture (a null one leaves its cell black) and the start of its caption
+    // into the strip, within the product's cell.
     void drawCatalogueImage (int index, const juce::String& caption, const juce::Image& picture);
 
     // The selector's click function: opens baseUrl followed by the tapped product's ID (0

@@ -2,9 +2,10 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -63,13 +64,27 @@ bool startWithoutShell (const juce::StringArray& command)
         argv.push_back (argument.data());
     argv.push_back (nullptr);
 
-    pid_t pid = 0;
-    if (posix_spawnp (&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
+    // An intermediate child starts the opener and exits at once; it is reaped here, and the
+    // opener, nobody's child in this process, is left to the system. So no thread of ours
+    // waits for the browser, which may outlive the plug-in's library.
+    const auto child = fork();
+
+    if (child < 0)
         return false;
 
-    // The opener exits once it has handed the address on; collect it so no zombie is left.
-    std::thread ([pid] { waitpid (pid, nullptr, 0); }).detach();
-    return true;
+    if (child == 0)
+    {
+        pid_t opener = 0;
+        _exit (posix_spawnp (&opener, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? 0 : 1);
+    }
+
+    int status = 0;
+
+    while (waitpid (child, &status, 0) < 0)
+        if (errno != EINTR)
+            return errno == ECHILD; // children reaped by the system: nothing to tell
+
+    return WIFEXITED (status) && WEXITSTATUS (status) == 0;
 }
 
 std::mutex starterLock;

@@ -8,7 +8,7 @@ packages=(
     libxrandr-dev libgl-dev libgtk-3-dev libwebkit2gtk-4.0-dev libflac-dev libvorbis-dev
     libogg-dev libpng-dev libjpeg-dev zlib1g-dev pkg-config cmake ninja-build g++
     libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth fonts-dejavu-core
-    libjack-jackd2-dev jackd2 libexpat1-dev libcpp-httplib-dev libxtst-dev
+    libjack-jackd2-dev jackd2 libexpat1-dev libcpp-httplib-dev libxtst-dev libgif-dev strace
 )
 
 if [ "${1:-}" = "--benchmarks" ]; then

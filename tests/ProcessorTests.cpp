@@ -436,7 +436,7 @@ TEST_F (ProcessorTest, UnreadNewsIsAnnouncedAsShowNotifications)
     MessageLog::deliver();
     log.messages.clear();
 
-    auto& news = p->getNotificationSystem();
+    auto& news = *p->getNotificationSystem();
     ASSERT_TRUE (news.onNotificationsAvailable != nullptr);
     EXPECT_TRUE (news.notifications.empty()) << "no server, no news";
 
@@ -449,6 +449,33 @@ TEST_F (ProcessorTest, UnreadNewsIsAnnouncedAsShowNotifications)
     EXPECT_EQ (log.messages, juce::StringArray ({ "ShowNotifications" }));
 
     p->removeActionListener (&log);
+}
+
+// A host may make the processor on a thread of its own while the message thread runs: the
+// news checker, a component, is not made there but on the message thread, once it runs; a
+// processor gone before that makes none.
+TEST_F (ProcessorTest, MakesItsNewsCheckerOnTheMessageThreadOnly)
+{
+    std::unique_ptr<PluginProjectAudioProcessor> p;
+    bool madeOnTheHostsThread = true;
+
+    std::thread host ([&] {
+        p = std::make_unique<PluginProjectAudioProcessor>();
+        madeOnTheHostsThread = p->getNotificationSystem() != nullptr;
+        auto gone = std::make_unique<PluginProjectAudioProcessor>();
+    });
+    host.join();
+
+    EXPECT_FALSE (madeOnTheHostsThread);
+
+    for (int i = 0; i < 1000 && p->getNotificationSystem() == nullptr; ++i)
+        MessageLog::deliver (20);
+
+    ASSERT_NE (p->getNotificationSystem(), nullptr);
+    EXPECT_TRUE (p->getNotificationSystem()->onNotificationsAvailable != nullptr);
+
+    // The one made on the message thread has it at once.
+    EXPECT_NE (makeProcessor()->getNotificationSystem(), nullptr);
 }
 
 TEST_F (ProcessorTest, ScreenKeyboardNotesArriveWithTruncatedVelocity)

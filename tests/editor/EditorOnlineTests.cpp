@@ -1,9 +1,15 @@
 #include "EditorOnScreen.h"
+#include "HangWatchdog.h"
 #include "LoopbackServer.h"
 #include "MakerServer.h"
 #include "OnlineTestSupport.h"
 #include "OrbNotificationSystem.h"
+#include "PictureBytes.h"
+#include "PluginProjectAudioProcessorEditor.h"
 #include "ProcessorTestSupport.h"
+#include "ReviewPictures.h"
+#include "WindowInput.h"
+#include "WindowPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -60,10 +66,11 @@ std::string productPicture (const Product& product)
 }
 
 // The maker's server on the loopback interface: news for this instrument (two items for it,
-// one for another product) and a catalogue of three products with their pictures.
+// one for another product) and a catalogue of three products with their pictures, then
+// products whose pictures are the bytes given (path and bytes).
 struct MakersServer
 {
-    explicit MakersServer (int pictureDelayMs = 0)
+    explicit MakersServer (int pictureDelayMs = 0, const std::vector<std::pair<std::string, std::string>>& morePictures = {})
     {
         server.setRoute ("/check_notifications.asp", LoopbackServer::text (R"(<?xml version="1.0"?>
 <Notifications>
@@ -81,6 +88,12 @@ struct MakersServer
             picture.contentType = "image/png";
             server.setRoute ("/" + path, picture);
             catalogue += "<Entry ID=\"" + std::to_string (product.id) + "\" img=\"" + path + "\">" + product.caption + "</Entry>";
+        }
+
+        for (const auto& [path, bytes] : morePictures)
+        {
+            server.setRoute ("/" + path, LoopbackServer::text (bytes));
+            catalogue += "<Entry ID=\"1\" img=\"" + path + "\">" + path + "</Entry>";
         }
 
         server.setRoute ("/promo/getxml.asp", LoopbackServer::text (catalogue + "</Products>"));
@@ -208,7 +221,7 @@ TEST_F (OnlineEditorTest, ShowsTheNewsAndTheCatalogueFromTheMakersServer)
     EditorOnScreen screen (*editor);
     ASSERT_TRUE (screen.isOpen());
 
-    auto& bell = processor->getNotificationSystem();
+    auto& bell = *processor->getNotificationSystem();
     auto& main = *ui().findPanel ("MAIN");
     ASSERT_TRUE (pumpMessagesUntil ([&] { return bell.getParentComponent() == &main && bell.shakeAmplitude <= 0.01f; }, 20000))
         << "the bell never came, or never stopped shaking";
@@ -366,7 +379,7 @@ TEST_F (OnlineEditorTest, TheNewsListAndItsBadgeShowTheirWholeText)
         EditorOnScreen screen (*editor);
         ASSERT_TRUE (screen.isOpen());
 
-        auto& bell = processor->getNotificationSystem();
+        auto& bell = *processor->getNotificationSystem();
         auto& list = *bell.notificationList;
         ASSERT_TRUE (pumpMessagesUntil ([&] { return bell.isShowing() && bell.shakeAmplitude <= 0.01f; }, 20000));
 
@@ -483,4 +496,48 @@ TEST_F (OnlineEditorTest, TheSettingsPageShowsTheCatalogueOnlyWithAServer)
         processor = nullptr;
         BackgroundTransfer::waitForAllWorkers();
     }
+}
+
+// A catalogue whose pictures after the first three are damaged the ways that crashed or tied
+// up JUCE's decoders: the good pictures are drawn, the damaged cells stay black with their
+// captions, and the editor and the processor go as usual (AddressSanitizer watches in the
+// online sanitizer run).
+TEST_F (OnlineEditorTest, ACatalogueOfDamagedPicturesShowsItsOtherPictures)
+{
+    using namespace PictureBytes;
+    const auto png = productPicture (products[0]);
+    const auto jpeg = jpegOf (64, 32, juce::Colours::orange);
+
+    MakersServer makers (0, {
+                                { "promo/cut.png", png.substr (0, png.size() / 2) },
+                                { "promo/header-only.png", png.substr (0, 33) },
+                                { "promo/code-size-15.gif", gifWith (1, 1, 2, std::string ("\x0f\x02\xff\xff\x00", 5)) },
+                                { "promo/cut-in-size.jpg", jpeg.substr (0, jpeg.find ("\xff\xc0") + 6) },
+                                { "promo/repeated-scans.jpg", withLastScanRepeated (progressiveJpegOf (4096, 1024, juce::Colours::blue, 3, false), 1024 * 1024) },
+                            });
+    openWith (makers);
+
+    const int numCells = 8;
+    ASSERT_TRUE (pumpMessagesUntil ([&] {
+        const auto& strip = processor->catalogueImage;
+
+        for (int cell = 0; cell < numCells; ++cell)
+            if (strip == nullptr || ! hasCaption (*strip, cell))
+                return false;
+
+        return true;
+    }, 30000)) << "not every cell got its caption";
+
+    const auto& strip = *processor->catalogueImage;
+    EXPECT_EQ (strip.getWidth(), numCells * 640);
+
+    for (int cell = 0; cell < numCells; ++cell)
+        EXPECT_EQ (isBlack (strip.getPixelAt (cell * 640 + 320, 100)), cell >= 3) << cell;
+
+    EXPECT_TRUE (writeReviewPicture ("online/catalogue-with-damaged-pictures", strip.getClippedImage ({ 0, 0, 640 * 4, 320 })));
+
+    const HangWatchdog watchdog ("closing the editor and the processor", std::chrono::seconds (60));
+    editor = nullptr;
+    processor = nullptr;
+    BackgroundTransfer::waitForAllWorkers();
 }

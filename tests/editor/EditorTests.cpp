@@ -68,7 +68,7 @@ TEST_F (EditorTest, ProcessorsMakeTheInstrumentsEditorAndOnlyTheNewestOneListens
     EXPECT_EQ (second->getProgramCombo()->selectedId, 2);
     EXPECT_NE (editor->getProgramCombo()->selectedId, 2);
 
-    auto& news = processor->getNotificationSystem();
+    auto& news = *processor->getNotificationSystem();
     news.notifications.push_back ({ 4, "2025-01-01", "News", "https://news.example/4" });
     news.onNotificationsAvailable (1);
     pumpMessages (50);
@@ -525,7 +525,7 @@ TEST_F (EditorTest, CommandsSwitchTabsAndStoreTheGlobalSettings)
 // The notification bell goes to the first page on the processor's message.
 TEST_F (EditorTest, ShowsTheBellOnTheFirstPageWhenThereIsNews)
 {
-    auto& bell = processor->getNotificationSystem();
+    auto& bell = *processor->getNotificationSystem();
     auto* main = ui().findPanel ("MAIN");
 
     editor->actionListenerCallback ("ShowNotifications");

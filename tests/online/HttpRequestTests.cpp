@@ -246,3 +246,49 @@ TEST (AsyncHttpStringGet, ManyRequestsDestroyedAtOnceDeliverNothing)
     pumpMessages (2500);
     EXPECT_TRUE (log.results.isEmpty());
 }
+
+// Redirects lead only to plain web addresses, at most five in a row; one that is refused is
+// the reply, with its status. Every address here is on the loopback interface, the refused
+// ones included: the listener behind the ftp:// address is never contacted.
+TEST (AsyncHttpStringGet, FollowsAtMostFiveRedirectsToWebAddressesOnly)
+{
+    LoopbackServer server;
+    const auto root = server.root();
+
+    juce::StreamingSocket ftpListener;
+    ASSERT_TRUE (ftpListener.createListener (0, "127.0.0.1"));
+    const auto ftp = "ftp://127.0.0.1:" + std::to_string (ftpListener.getBoundPort()) + "/catalogue.xml";
+    const auto port = root.substr (16); // after "http://127.0.0.1"
+
+    server.setRoute ("/target", LoopbackServer::text ("arrived"));
+
+    for (int i = 0; i < 6; ++i)
+    {
+        server.setRoute ("/five/" + std::to_string (i), LoopbackServer::redirect (i < 4 ? root + "five/" + std::to_string (i + 1) : root + "target"));
+        server.setRoute ("/six/" + std::to_string (i), LoopbackServer::redirect (i < 5 ? root + "six/" + std::to_string (i + 1) : root + "six-target"));
+    }
+
+    server.setRoute ("/six-target", LoopbackServer::text ("must not be asked"));
+    server.setRoute ("/relative", LoopbackServer::redirect ("/target", 301));
+    server.setRoute ("/see-other", LoopbackServer::redirect (root + "target", 303));
+    server.setRoute ("/to-ftp", LoopbackServer::redirect (ftp));
+    server.setRoute ("/to-user", LoopbackServer::redirect ("http://user@127.0.0.1" + port + "six-target"));
+    server.setRoute ("/to-script", LoopbackServer::redirect ("javascript:alert(1)", 307));
+    server.setRoute ("/to-nowhere", LoopbackServer::redirect ("", 302));
+
+    checkRequests ({
+                       { "five redirects", root + "five/0", { "arrived" } },
+                       { "six redirects", root + "six/0", { "Error 302" } },
+                       { "relative address", root + "relative", { "arrived" } },
+                       { "see other", root + "see-other", { "arrived" } },
+                       { "to ftp", root + "to-ftp", { "Error 302" } },
+                       { "to a user name", root + "to-user", { "Error 302" } },
+                       { "to a script", root + "to-script", { "Error 307" } },
+                       { "without an address", root + "to-nowhere", { "Error 302" } },
+                   },
+                   false);
+
+    EXPECT_EQ (server.requestCount ("/six/5"), 1);
+    EXPECT_EQ (server.requestCount ("/six-target"), 0);
+    EXPECT_EQ (ftpListener.waitUntilReady (true, 0), 0) << "the ftp listener was contacted";
+}

@@ -48,6 +48,9 @@ LoopbackServer::LoopbackServer()
 
         response.status = route.status;
 
+        if (! route.location.empty())
+            response.set_header ("Location", route.location);
+
         if (route.kind == Route::Body::whole)
         {
             response.set_content (route.body, route.contentType);
@@ -152,6 +155,15 @@ LoopbackServer::Route LoopbackServer::text (std::string body, int status, int de
     route.body = std::move (body);
     route.status = status;
     route.delayMs = delayMs;
+    return route;
+}
+
+LoopbackServer::Route LoopbackServer::redirect (std::string location, int status)
+{
+    Route route;
+    route.status = status;
+    route.location = std::move (location);
+    route.body = "moved";
     return route;
 }
 

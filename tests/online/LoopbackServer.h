@@ -30,6 +30,7 @@ public:
         int status = 200;
         std::string body;
         std::string contentType = "text/plain";
+        std::string location; // a "Location" header, for redirects
         int delayMs = 0; // before the reply; -1 waits until the server stops
         Body kind = Body::whole;
         size_t piece = 16384;
@@ -55,6 +56,7 @@ public:
     static std::string closedPortRoot();
 
     static Route text (std::string body, int status = 200, int delayMs = 0);
+    static Route redirect (std::string location, int status = 302);
 
 private:
     struct Record

@@ -1,6 +1,7 @@
 #include "LoopbackServer.h"
 #include "MakerServer.h"
 #include "OnlineTestSupport.h"
+#include "PictureBytes.h"
 #include "ProductCatalogue.h"
 #include "ReviewPictures.h"
 #include "SafePictureDecoder.h"
@@ -12,47 +13,13 @@
 #include <vector>
 
 using namespace OnlineTest;
+using namespace PictureBytes;
 
 namespace
 {
 using Route = LoopbackServer::Route;
 
 constexpr int cellWidth = ProductCatalogue::cellWidth;
-
-// A picture of one colour, encoded.
-std::string encoded (juce::ImageFileFormat&& format, int width, int height, juce::Colour colour)
-{
-    juce::Image image (juce::Image::RGB, width, height, false);
-    image.clear (image.getBounds(), colour);
-
-    juce::MemoryOutputStream out;
-    format.writeImageToStream (image, out);
-    return std::string (static_cast<const char*> (out.getData()), out.getDataSize());
-}
-
-std::string pngOf (int width, int height, juce::Colour colour)
-{
-    return encoded (juce::PNGImageFormat(), width, height, colour);
-}
-
-std::string jpegOf (int width, int height, juce::Colour colour)
-{
-    return encoded (juce::JPEGImageFormat(), width, height, colour);
-}
-
-// A one-pixel GIF with a graphic control extension before its image.
-std::string tinyGif()
-{
-    const unsigned char bytes[] = {
-        'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0,
-        0xff, 0, 0, 0, 0, 0,                       // palette: red, black
-        '!', 0xf9, 4, 0, 0, 0, 0, 0,               // graphic control extension
-        ',', 0, 0, 0, 0, 1, 0, 1, 0, 0,            // image descriptor: 1 x 1
-        2, 2, 0x44, 0x01, 0,                       // image data
-        ';',
-    };
-    return std::string (reinterpret_cast<const char*> (bytes), sizeof (bytes));
-}
 
 void putBigEndian32 (std::string& bytes, size_t at, juce::uint32 value)
 {
@@ -301,6 +268,30 @@ TEST (ProductCatalogue, PicturesThatFailLeaveTheirCellsBlack)
     }
 
     EXPECT_TRUE (colourAt (*shop.strip, last * cellWidth + 320, 100, blue));
+}
+
+// A caption of 250 KB (the most a reply can hold) is drawn up to its 200th character, within
+// its own cell; a short one as it is.
+TEST (ProductCatalogue, DrawsTheStartOfALongCaptionWithinItsCell)
+{
+    const auto longCaption = juce::String::repeatedString ("Vibraphone ", 250 * 1024 / 11 + 1);
+
+    const juce::Font font (14.0f);
+    const auto shownWidth = (int) (font.getStringWidthFloat (longCaption.substring (0, ProductCatalogue::maximumCaptionLength)) + 20.0f);
+    ASSERT_GT (shownWidth, cellWidth) << "the shown part alone reaches beyond the cell";
+
+    std::unique_ptr<juce::Image> strip;
+    ProductCatalogue shop (strip, {});
+    shop.handleCatalogueReply (catalogue ("https://shop.example/", { entry (1, "a.png", "A"), entry (2, "b.png", "B") }));
+    ASSERT_NE (strip, nullptr);
+
+    shop.drawCatalogueImage (0, longCaption, {});
+    shop.drawCatalogueImage (1, "Short", {});
+
+    EXPECT_GT (strip->getPixelAt (cellWidth - 2, 310).getBrightness(), 0.6f) << "the box reaches the cell's edge";
+    EXPECT_TRUE (colourAt (*strip, cellWidth + 2, 310, black)) << "and stops there";
+    EXPECT_GT (strip->getPixelAt (cellWidth + 8, 310).getBrightness(), 0.6f) << "the next cell's own caption";
+    EXPECT_TRUE (writeReviewPicture ("online/catalogue-long-caption", *strip));
 }
 
 // "Error TIMEOUT" is no result yet: a catalogue that comes after it is shown as any other.

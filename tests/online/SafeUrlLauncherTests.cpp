@@ -1,7 +1,12 @@
 #include "RecordingStarter.h"
 #include "SafeUrlLauncher.h"
 
+#include "OnlineTestSupport.h"
+
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace
 {
@@ -69,4 +74,43 @@ TEST (SafeUrlLauncher, RefusesTextsBeyondAnAddresssLengthAndOutsideAscii)
     EXPECT_FALSE (SafeUrlLauncher::openInBrowser (juce::String::fromUTF8 ("http://host.example/caf\xc3\xa9")));
     EXPECT_FALSE (SafeUrlLauncher::openInBrowser (juce::String::fromUTF8 ("http://h\xc3\xb6st.example/")));
     EXPECT_TRUE (starter.commands.isEmpty());
+}
+
+// With the system's launcher, the opener (here a stand-in "xdg-open" first on the path, which
+// notes its argument and then sleeps) is started without a thread of ours waiting for it, and
+// is not a child of this process: a plug-in unloaded while a browser starts leaves nothing of
+// its code running.
+TEST (SafeUrlLauncher, LeavesNoThreadAndNoChildBehind)
+{
+    const OnlineTest::TemporaryFolder bin;
+    const auto note = bin.get().getChildFile ("opened.txt");
+    const auto opener = bin.get().getChildFile ("xdg-open");
+    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\necho \"$$ $1\" > \"" + note.getFullPathName() + ".part\"\nmv \""
+                                         + note.getFullPathName() + ".part\" \"" + note.getFullPathName() + "\"\nexec sleep 60\n",
+                                         false, false, "\n"));
+    ASSERT_TRUE (opener.setExecutePermission (true));
+
+    const juce::String path (std::getenv ("PATH"));
+    setenv ("PATH", (bin.get().getFullPathName() + ":" + path).toRawUTF8(), 1);
+
+    const auto threadsBefore = juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+    const auto opened = SafeUrlLauncher::openInBrowser ("http://127.0.0.1/news?item=4");
+    const auto threadsAfter = juce::File ("/proc/self/task").getNumberOfChildFiles (juce::File::findDirectories);
+    setenv ("PATH", path.toRawUTF8(), 1);
+
+    EXPECT_TRUE (opened);
+    EXPECT_EQ (threadsAfter, threadsBefore);
+    ASSERT_TRUE (OnlineTest::pumpMessagesUntil ([&] { return note.existsAsFile(); }, 20000)) << "the opener never ran";
+
+    const auto words = juce::StringArray::fromTokens (note.loadFileAsString().trim(), " ", "");
+    ASSERT_EQ (words.size(), 2);
+    EXPECT_EQ (words[1], "http://127.0.0.1/news?item=4");
+
+    // The opener is not our child: it belongs to the system now.
+    const auto openerId = words[0].getIntValue();
+    const auto status = juce::File ("/proc/" + juce::String (openerId) + "/status").loadFileAsString();
+    const auto parent = status.fromFirstOccurrenceOf ("PPid:", false, false).trim().getIntValue();
+    EXPECT_GT (parent, 0);
+    EXPECT_NE (parent, (int) getpid());
+    kill (openerId, SIGTERM);
 }

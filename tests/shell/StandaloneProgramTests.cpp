@@ -7,6 +7,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -186,4 +187,31 @@ TEST (StandaloneProgram, ABarClickedInItsWindowSoundsAndThePedalButtonSustainsIt
     EXPECT_GT (sustained, 10.0f * damped);
 
     quitByInterrupt (program, log);
+}
+
+// The program with a server whose name never resolves (a resolver that does not answer): with
+// its news check and catalogue request waiting for their lookups, it still quits on an
+// interrupt, and at once; the limit here only catches a hang (the lookups wait a minute).
+TEST (StandaloneProgram, QuitsAtOnceWhileItsNameLookupsNeverAnswer)
+{
+    const juce::File log (GLOCKWAVE_TEST_OUTPUT_FOLDER "/glockwave-standalone-stalled-lookup.log");
+    ChildProgram program ({ GLOCKWAVE_STALLED_SERVER_PROGRAM }, log.getFullPathName().toStdString());
+
+    const auto stalledLookups = [&] {
+        const auto lines = juce::StringArray::fromLines (log.loadFileAsString());
+        return std::count (lines.begin(), lines.end(), juce::String ("stalled lookup: maker.invalid"));
+    };
+
+    ASSERT_TRUE (waitFor ([&] { return stalledLookups() >= 2 || ! program.isRunning(); })) << log.loadFileAsString();
+    ASSERT_TRUE (program.isRunning()) << log.loadFileAsString();
+    EXPECT_TRUE (paintedWindow().has_value());
+
+    const auto start = std::chrono::steady_clock::now();
+    program.signal (SIGINT);
+    const auto exitCode = program.waitForExit (30000);
+    const auto took = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+
+    ASSERT_TRUE (exitCode.has_value()) << "the program did not quit while its lookups wait";
+    EXPECT_EQ (*exitCode, 0) << log.loadFileAsString();
+    std::printf ("The program quit %.0f ms after the interrupt, its lookups still waiting\n", took);
 }

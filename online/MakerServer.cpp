@@ -1,6 +1,5 @@
 #include "MakerServer.h"
 
-// Configured by the build from GLOCKWAVE_SERVER_ROOT: the one place the root is written.
 namespace MakerServer
 {
 namespace
@@ -10,11 +9,6 @@ juce::String onRoot (const juce::String& serverRoot, const juce::String& path)
     return serverRoot.isEmpty() ? juce::String() : serverRoot + path;
 }
 } // namespace
-
-juce::String root()
-{
-    return "@GLOCKWAVE_SERVER_ROOT@";
-}
 
 juce::String notificationsAddress (const juce::String& serverRoot)
 {
