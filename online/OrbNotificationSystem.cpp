@@ -61,6 +61,15 @@ juce::Path makeBellIcon()
     return bell;
 }
 
+// The IDs read so far. A FIFO or a device of that name is not read (it could wait or never
+// end), nor is a file larger than any list of IDs would grow.
+juce::String readIdsText (const juce::File& file)
+{
+    constexpr size_t maximumBytes = 1 << 20;
+    const auto bytes = platform::readRegularFile (file, maximumBytes);
+    return bytes.has_value() && bytes->getSize() <= maximumBytes ? bytes->toString() : juce::String();
+}
+
 int textWidthInListFont (const juce::String& text)
 {
     return (int) std::ceil (juce::Font (24.0f).getStringWidthFloat (text));
@@ -134,7 +143,7 @@ bool OrbNotificationSystem::readNotifications (const juce::XmlElement& root)
 
     if (readIdsFile.existsAsFile())
     {
-        const auto content = readIdsFile.loadFileAsString();
+        const auto content = readIdsText (readIdsFile);
 
         if (content.isNotEmpty())
             readIds = juce::StringArray::fromTokens (content, ",", "");
@@ -223,7 +232,7 @@ void OrbNotificationSystem::markAsRead (int id)
         return;
     }
 
-    const auto content = readIdsFile.loadFileAsString();
+    const auto content = readIdsText (readIdsFile);
     readIdsFile.replaceWithText (content.isNotEmpty() ? content + "," + juce::String (id) : juce::String (id),
                                  false, false, nullptr);
 }

@@ -1,3 +1,4 @@
+#include "HangWatchdog.h"
 #include "LoopbackServer.h"
 #include "OnlineTestSupport.h"
 #include "OrbNotificationSystem.h"
@@ -5,6 +6,8 @@
 #include "ReviewPictures.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -103,6 +106,17 @@ struct Page : juce::Component
     void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff202020)); }
 };
 
+// Entries that are not files: reading them would wait for a writer, or never end.
+void makeFifo (const juce::File& file)
+{
+    ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+}
+
+void linkToDevZero (const juce::File& file)
+{
+    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file, false));
+}
+
 juce::Image paintedBell (OrbNotificationSystem& bell)
 {
     bell.setBounds (0, 0, 32, 32);
@@ -170,6 +184,8 @@ TEST (OrbNotificationSystem, KeepsTheItemsForThisProductAndDesktopFamily)
 
 TEST (OrbNotificationSystem, LeavesOutTheItemsAlreadyRead)
 {
+    const HangWatchdog watchdog ("reading and writing notifications.bin", std::chrono::seconds (60));
+
     struct Case
     {
         const char* name;
@@ -188,6 +204,8 @@ TEST (OrbNotificationSystem, LeavesOutTheItemsAlreadyRead)
         { "loosely-written", holding (" 3,5x,junk"), { 4 } },
         { "all-read", holding ("5,4,3"), {} },
         { "a-folder", [] (const juce::File& file) { ASSERT_TRUE (file.createDirectory().wasOk()); }, { 3, 4, 5 } },
+        { "a-fifo", makeFifo, { 3, 4, 5 } },
+        { "a-link-to-dev-zero", linkToDevZero, { 3, 4, 5 } },
     };
 
     LoopbackServer server;
@@ -261,6 +279,8 @@ TEST (OrbNotificationSystem, AReplyAfterTheTimeOutIsStillRead)
 // off the list; the last one leaves "No new notifications." and no badge.
 TEST (OrbNotificationSystem, ChoosingAnItemRecordsItAsRead)
 {
+    const HangWatchdog watchdog ("reading and writing notifications.bin", std::chrono::seconds (60));
+
     struct Case
     {
         const char* name;
@@ -273,6 +293,8 @@ TEST (OrbNotificationSystem, ChoosingAnItemRecordsItAsRead)
         { "holding-three", [] (const juce::File& f) { f.replaceWithText ("3", false, false, nullptr); }, "3,9" },
         { "empty-file", [] (const juce::File& f) { f.replaceWithText ("", false, false, nullptr); }, "9" },
         { "a-folder", [] (const juce::File& f) { f.createDirectory(); }, nullptr },
+        { "a-fifo", makeFifo, "9" },
+        { "a-link-to-dev-zero", linkToDevZero, "9" },
     };
 
     LoopbackServer server;
