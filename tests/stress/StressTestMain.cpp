@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-// The editor is opened and closed on a virtual display. With "--idle-cost closed|open
+// The editor is opened and closed on a virtual display. With "--idle-cost closed|open|plain
 // [seconds]" the program measures what an idle instance costs instead of running its tests.
 int main (int argc, char** argv)
 {
@@ -15,8 +15,11 @@ int main (int argc, char** argv)
         if (argc > 1 && std::strcmp (argv[1], "--idle-cost") == 0)
         {
             const juce::ScopedJuceInitialiser_GUI juce;
-            const bool editorOpen = argc > 2 && std::strcmp (argv[2], "open") == 0;
-            return measureIdleCost (editorOpen, argc > 3 ? std::atoi (argv[3]) : 20);
+            const auto asked = juce::String (argc > 2 ? argv[2] : "closed");
+            const auto idleCase = asked == "open" ? IdleCase::editorOpen
+                                : asked == "plain" ? IdleCase::plainWindow
+                                                   : IdleCase::editorClosed;
+            return measureIdleCost (idleCase, argc > 3 ? std::atoi (argv[3]) : 20);
         }
 
         return runTestsWithJuce (argc, argv);
