@@ -341,6 +341,8 @@ void ProgramManager::restoreFactoryBank()
 
 void ProgramManager::applyValues (const juce::XmlElement& program)
 {
+    const ValueSetTurns::Scoped turn (valueSetTurns);
+
     for (int i = 0; i < parameters.size(); ++i)
     {
         const auto& id = parameterTable[(size_t) i].id;
@@ -379,6 +381,10 @@ bool ProgramManager::selectProgram (int index)
 std::vector<ProgramValues> ProgramManager::readProgramValues() const
 {
     std::vector<ProgramValues> result (programs.size());
+
+    for (size_t index = 0; index < programs.size(); ++index)
+        result[index].id = programs[index].id;
+
     const auto doc = parseFile();
 
     if (! isRightRoot (doc.get()))
@@ -423,9 +429,22 @@ bool ProgramManager::setCurrentProgramIndex (int index)
     return true;
 }
 
+int ProgramManager::findProgram (int id, int likelyIndex) const
+{
+    if (likelyIndex >= 0 && likelyIndex < (int) programs.size() && programs[(size_t) likelyIndex].id == id)
+        return likelyIndex;
+
+    for (size_t i = 0; i < programs.size(); ++i)
+        if (programs[i].id == id)
+            return (int) i;
+
+    return -1;
+}
+
 void ProgramManager::resetParametersToDefaults()
 {
     const auto record = createNewProgram();
+    const ValueSetTurns::Scoped turn (valueSetTurns);
 
     for (int i = 0; i < parameters.size(); ++i)
     {
