@@ -23,6 +23,9 @@ constexpr float highBaseRate = 48000.0f;
 
 constexpr int modelChunk = 64;
 
+// Output samples between two publications of the bars' levels: a few milliseconds.
+constexpr int levelPublishingInterval = 256;
+
 juce::String makeDataFolder()
 {
     const auto sep = juce::File::getSeparatorString();
@@ -261,12 +264,18 @@ void PluginProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
     if (rendered < numSamples)
         renderOutput (buffer, rendered, numSamples);
 
-    publishNoteLevels();
+    // The editor looks every 33 ms; small blocks need not publish each time.
+    samplesSinceLevelsPublished += numSamples;
+
+    if (samplesSinceLevelsPublished >= levelPublishingInterval)
+        publishNoteLevels();
 }
 
 // The editor's bar glow reads these, never the model, which the audio thread is writing.
 void PluginProjectAudioProcessor::publishNoteLevels()
 {
+    samplesSinceLevelsPublished = 0;
+
     float levels[vibraphone::numBars];
     modelHandle->model->getNoteLevels (levels);
 

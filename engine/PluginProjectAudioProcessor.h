@@ -85,8 +85,8 @@ public:
     // The editor's pedal button: the model takes the state at the start of the next block.
     void setSustainPedalDown (bool down);
     float getPublishedPeak() const { return outputGainMeter->publishedPeak.load (std::memory_order_relaxed); }
-    // The 49 bars' mode-1 envelope levels (index 0 is MIDI note 48) as the audio thread left
-    // them at the end of its last block.
+    // The 49 bars' mode-1 envelope levels (index 0 is MIDI note 48) as the audio thread last
+    // published them: at the end of a block, once at least 256 output samples went by.
     void getPublishedNoteLevels (float* levels) const;
 
     // Message thread: completes a MIDI program change the audio thread made, then sends the
@@ -212,6 +212,7 @@ private:
     std::atomic<int> owed { 0 };
 
     std::array<std::atomic<float>, vibraphone::numBars> publishedNoteLevels {};
+    int samplesSinceLevelsPublished = 0;
 
     std::array<juce::AudioProcessorParameter*, numParameters> parameters {};
     std::array<Mapping, numParameters> mappings {};
