@@ -512,8 +512,8 @@ void PluginProjectAudioProcessor::sendPendingMessages()
         completeProgramChange();
     }
 
-    for (size_t i = 0; i < pendingParameterMessages.size(); ++i)
-        for (int n = pendingParameterMessages[i].exchange (0, std::memory_order_relaxed); n > 0; --n)
+    for (size_t i = 0; i < changedSinceMessage.size(); ++i)
+        if (changedSinceMessage[i].exchange (false, std::memory_order_relaxed))
             sendActionMessage ("UpdateParameter=" + juce::String ((int) i));
 
     const auto what = owed.exchange (0, std::memory_order_relaxed);
@@ -565,7 +565,7 @@ void PluginProjectAudioProcessor::applyParameter (int index, float x)
     if (modelHandle == nullptr || index < 0 || index >= numParameters)
         return;
 
-    pendingParameterMessages[(size_t) index].fetch_add (1, std::memory_order_relaxed);
+    changedSinceMessage[(size_t) index].store (true, std::memory_order_relaxed);
 
     // Hosts and files can hand over values outside 0..1; the formulas hold only inside.
     if (! std::isnan (x))
@@ -628,8 +628,8 @@ void PluginProjectAudioProcessor::handleNoteOff (juce::MidiKeyboardState*, int c
 // as it builds, so what earlier changes left for no editor is dropped first.
 juce::AudioProcessorEditor* PluginProjectAudioProcessor::createEditor()
 {
-    for (auto& count : pendingParameterMessages)
-        count.store (0, std::memory_order_relaxed);
+    for (auto& changed : changedSinceMessage)
+        changed.store (false, std::memory_order_relaxed);
 
     auto* editor = new PluginProjectAudioProcessorEditor (*this);
     removeAllActionListeners();

@@ -89,9 +89,9 @@ public:
     // published them: at the end of a block, once at least 256 output samples went by.
     void getPublishedNoteLevels (float* levels) const;
 
-    // Message thread: completes a MIDI program change the audio thread made, then sends the
-    // "UpdateParameter=" messages that changes on any thread left pending and a "ProgramChanged"
-    // that is owed. The processor's own operations call it when they finish on the message
+    // Message thread: completes a MIDI program change the audio thread made, then sends an
+    // "UpdateParameter=" message for each parameter changed since (on any thread) and a
+    // "ProgramChanged" that is owed. The processor's own operations call it when they finish on the message
     // thread; the editor's display tick calls it for what other threads did. Nothing is built
     // or sent while a parameter is being changed.
     void sendPendingMessages();
@@ -205,10 +205,11 @@ private:
     // Multi-field changes posted from any thread, applied by the audio thread.
     PendingChanges pendingChanges;
 
-    // "UpdateParameter=" messages owed, counted by the parameter listener on whatever thread
-    // (a few atomic stores while JUCE holds the parameter's listener lock) and sent later by
-    // sendPendingMessages on the message thread.
-    std::array<std::atomic<int>, numParameters> pendingParameterMessages {};
+    // The parameters whose "UpdateParameter=" message is owed: marked by the parameter
+    // listener on whatever thread (an atomic store while JUCE holds the parameter's listener
+    // lock) and sent later by sendPendingMessages on the message thread, one per parameter
+    // however often it changed meanwhile (the editor shows the value it then has).
+    std::array<std::atomic<bool>, numParameters> changedSinceMessage {};
     std::atomic<int> owed { 0 };
 
     std::array<std::atomic<float>, vibraphone::numBars> publishedNoteLevels {};

@@ -384,15 +384,16 @@ TEST_F (ProcessorTest, UpdateParameterMessages)
     MessageLog::deliver();
     log.messages.clear();
 
-    // The listener only counts (JUCE holds the parameter's lock around it); the messages go
-    // out when the message thread sends what is pending, as the editor's tick does.
+    // The listener only marks the parameter (JUCE holds the parameter's lock around it); the
+    // message goes out when the message thread sends what is pending, as the editor's tick
+    // does, once however often the parameter changed meanwhile.
     parameter (*p, "sld_TremoloSpeed").setValueNotifyingHost (0.3f);
     parameter (*p, "sld_TremoloSpeed").setValueNotifyingHost (0.3f);
     MessageLog::deliver();
     EXPECT_TRUE (log.messages.isEmpty());
     p->sendPendingMessages();
     MessageLog::deliver();
-    EXPECT_EQ (log.messages, juce::StringArray ({ "UpdateParameter=4", "UpdateParameter=4" }));
+    EXPECT_EQ (log.messages, juce::StringArray ({ "UpdateParameter=4" }));
 
     // From another thread likewise.
     log.messages.clear();
