@@ -91,9 +91,9 @@ public:
 
     // Message thread: completes a MIDI program change the audio thread made, then sends an
     // "UpdateParameter=" message for each parameter changed since (on any thread) and a
-    // "ProgramChanged" that is owed. The processor's own operations call it when they finish on the message
-    // thread; the editor's display tick calls it for what other threads did. Nothing is built
-    // or sent while a parameter is being changed.
+    // "ProgramChanged" that is owed. The processor's own operations call it when they finish
+    // on the message thread; the editor's display tick calls it for what other threads did.
+    // Nothing is built or sent while a parameter is being changed.
     void sendPendingMessages();
 
     // The model and the stages, for tests; they belong to the audio thread while blocks are
