@@ -33,11 +33,11 @@ int stressSeconds()
     return seconds > 0 ? seconds : 8;
 }
 
-// The real-time priority a host gives its audio thread, unless GLOCKWAVE_STRESS_PRIORITY is
-// "normal".
+// The real-time priority a host gives its audio thread, when GLOCKWAVE_STRESS_PRIORITY is
+// "realtime" (and the system grants it).
 bool tryRealtimePriority()
 {
-    if (const auto* asked = std::getenv ("GLOCKWAVE_STRESS_PRIORITY"); asked != nullptr && std::strcmp (asked, "normal") == 0)
+    if (const auto* asked = std::getenv ("GLOCKWAVE_STRESS_PRIORITY"); asked == nullptr || std::strcmp (asked, "realtime") != 0)
         return false;
 
     sched_param parameters {};
