@@ -31,9 +31,22 @@ CONFIG
 # Ardour reads the scanner's cache; it does not scan by itself in a headless run.
 LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f "$work/vst3/Glockwave.vst3" >/dev/null 2>&1
 
-cat > "$work/create.lua" <<LUA
+# Both runs start the dummy backend and print the three values as they see them.
+cat > "$work/common.lua" <<LUA
 AudioEngine:set_backend ("None (Dummy)", "", "")
 AudioEngine:start (false)
+
+function show (when, proc)
+  local seen = {}
+  for _, i in ipairs ({ 0, 1, 14 }) do
+    seen[#seen + 1] = string.format ("%d=%.3f", i, ARDOUR.LuaAPI.get_processor_param (proc, i))
+  end
+  print (when .. ": " .. table.concat (seen, " "))
+end
+LUA
+
+cat > "$work/create.lua" <<LUA
+dofile ("$work/common.lua")
 local s = create_session ("$work/session", "reopen", 48000)
 assert (s, "no session")
 
@@ -45,17 +58,12 @@ function setUp ()
       ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, true, false)
   local proc = tracks:front ():nth_plugin (0)
   assert (not proc:isnil (), "no plug-in on the track")
-  local plugin = proc:to_insert ():plugin (0)
   ARDOUR.LuaAPI.wait_for_process_callback (10, 1)
   for _, pv in ipairs ({ { 0, 0.3 }, { 1, 0.8 }, { 14, 0.9 } }) do
     ARDOUR.LuaAPI.set_processor_param (proc, pv[1], pv[2])
   end
   ARDOUR.LuaAPI.wait_for_process_callback (10, 1)
-  local seen = {}
-  for _, i in ipairs ({ 0, 1, 14 }) do
-    seen[#seen + 1] = string.format ("%d=%.3f", i, ARDOUR.LuaAPI.get_processor_param (proc, i))
-  end
-  print ("created: " .. table.concat (seen, " "))
+  show ("created", proc)
 end
 setUp ()
 collectgarbage ()
@@ -64,8 +72,7 @@ close_session ()
 LUA
 
 cat > "$work/reopen.lua" <<LUA
-AudioEngine:set_backend ("None (Dummy)", "", "")
-AudioEngine:start (false)
+dofile ("$work/common.lua")
 local s = load_session ("$work/session", "reopen")
 assert (s, "session did not load")
 
@@ -76,11 +83,7 @@ function readBack ()
     proc = track:nth_plugin (0)
   end
   assert (proc and not proc:isnil (), "no plug-in in the session")
-  local seen = {}
-  for _, i in ipairs ({ 0, 1, 14 }) do
-    seen[#seen + 1] = string.format ("%d=%.3f", i, ARDOUR.LuaAPI.get_processor_param (proc, i))
-  end
-  print ("reopened: " .. table.concat (seen, " "))
+  show ("reopened", proc)
 end
 readBack ()
 collectgarbage ()
