@@ -64,11 +64,21 @@ juce::Colour COrbLogo::levelColour (float peak)
     return juce::Colour (juce::jlimit (0.35f, 1.0f, a), 0.35f, juce::jlimit (0.35f, 0.5f, std::sin (2.0f * a)), 1.0f);
 }
 
+// Below -80 dB the cog would turn by less than a hundredth of a pixel a second; the logo
+// counts that as silence, and a silent logo whose colour stays is not repainted.
 void COrbLogo::followOutputPeak (float peak)
 {
-    spinStep = std::isfinite (peak) ? peak * 0.05f : 0.0f;
-    colour = levelColour (peak);
-    repaint();
+    constexpr float silentPeak = 1.0e-4f;
+    const auto newColour = levelColour (peak);
+    const auto moves = std::isfinite (peak) && peak >= silentPeak;
+
+    spinStep = moves ? peak * 0.05f : 0.0f;
+
+    if (moves || newColour != colour)
+    {
+        colour = newColour;
+        repaint();
+    }
 }
 
 juce::Rectangle<float> COrbLogo::getSquare (int index) const noexcept

@@ -17,7 +17,7 @@ public:
     static juce::Colour levelColour (float peak);
 
     // What the display timer does with the output meter's peak: the spin step, the colour,
-    // and a repaint (which turns the cog by the step).
+    // and a repaint (which turns the cog by the step) when the cog turns or the colour changed.
     void followOutputPeak (float peak);
 
     void paint (juce::Graphics& g) override;

@@ -206,19 +206,21 @@ bool PluginProjectAudioProcessorEditor::keyPressed (const juce::KeyPress&, juce:
     return true;
 }
 
+// Only what changed is repainted: with nothing sounding and nothing moving a tick draws nothing.
 void PluginProjectAudioProcessorEditor::timerCallback()
 {
+    // What other threads changed (host automation, MIDI controllers and program changes)
+    // reaches the editor through here.
+    processor.sendPendingMessages();
+
     if (aboutScreen != nullptr && aboutScreen->isVisible())
         aboutScreen->advanceAnimation();
 
     logo->followOutputPeak (processor.getPublishedPeak());
 
-    if (const auto* model = processor.getModel())
-    {
-        float levels[vibraphone::numBars];
-        model->getNoteLevels (levels);
-        padKeyboard->showEnvelopeLevels (levels);
-    }
+    float levels[vibraphone::numBars];
+    processor.getPublishedNoteLevels (levels);
+    padKeyboard->showEnvelopeLevels (levels);
 
     pedalButton->setToggleState (processor.isSustainPedalDown(), juce::dontSendNotification);
 }

@@ -189,6 +189,9 @@ void PluginProjectAudioProcessorEditor::showSearchPrompt()
 
 void PluginProjectAudioProcessorEditor::showSavePrompt()
 {
+    // A MIDI program change may not be shown yet: the prompt offers the program that plays.
+    showCurrentProgram();
+
     auto& entry = newTextEntry (32);
     entry.setHintText ("Keep the same name to overwrite the current Program. Type a different name to create a new Program.");
     entry.onCommit = [this] (const juce::String& name) { saveProgram (name); };

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -21,7 +22,9 @@ constexpr float lowBaseRate = 44100.0f;
 constexpr float highBaseRate = 48000.0f;
 
 constexpr int modelChunk = 64;
-constexpr int updateMessageIntervalMs = 10;
+
+// Output samples between two publications of the bars' levels: a few milliseconds.
+constexpr int levelPublishingInterval = 256;
 
 juce::String makeDataFolder()
 {
@@ -103,8 +106,6 @@ PluginProjectAudioProcessor::PluginProjectAudioProcessor (const juce::String& ro
         programManager->selectProgram (0);
     }
 
-    startTimer (updateMessageIntervalMs);
-
     // The news checker is a component, made on the message thread only; a host may make the
     // processor on another thread, and then the check starts once the message thread runs.
     if (juce::MessageManager::existsAndIsCurrentThread())
@@ -127,7 +128,6 @@ void PluginProjectAudioProcessor::makeNotificationSystem()
 
 PluginProjectAudioProcessor::~PluginProjectAudioProcessor()
 {
-    stopTimer();
     lifetime = nullptr;
     notificationSystem = nullptr;
 
@@ -187,12 +187,17 @@ void PluginProjectAudioProcessor::prepareToPlay (double sampleRate, int)
         createDsp (newBaseRate);
     }
 
-    for (auto* p : parameters)
-    {
-        const float value = p->getValue();
-        p->setValue (value);
-        p->sendValueChangedMessageToListeners (value);
-    }
+    // Every value reaches the model and the stages again through the mapping alone, and the
+    // editor hears of each. The parameters' listeners are not told: JUCE's VST3 wrapper would
+    // report every value to the host as an edit, and a host that keeps what a plug-in reports
+    // (Ardour does) pushes those values back later, over the ones a restored project set.
+    for (int i = 0; i < numParameters; ++i)
+        applyParameter (i, parameters[(size_t) i]->getValue());
+
+    publishNoteLevels();
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        sendPendingMessages();
 }
 
 void PluginProjectAudioProcessor::releaseResources()
@@ -236,6 +241,9 @@ void PluginProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
     buffer.clear();
     applyPendingChanges();
 
+    if (deferredProgramChange >= 0)
+        applyProgramChange (std::exchange (deferredProgramChange, -1));
+
     const int numSamples = buffer.getNumSamples();
     int rendered = 0;
 
@@ -269,6 +277,30 @@ void PluginProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
 
     if (rendered < numSamples)
         renderOutput (buffer, rendered, numSamples);
+
+    // The editor looks every 33 ms; small blocks need not publish each time.
+    samplesSinceLevelsPublished += numSamples;
+
+    if (samplesSinceLevelsPublished >= levelPublishingInterval)
+        publishNoteLevels();
+}
+
+// The editor's bar glow reads these, never the model, which the audio thread is writing.
+void PluginProjectAudioProcessor::publishNoteLevels()
+{
+    samplesSinceLevelsPublished = 0;
+
+    float levels[vibraphone::numBars];
+    modelHandle->model->getNoteLevels (levels);
+
+    for (size_t i = 0; i < publishedNoteLevels.size(); ++i)
+        publishedNoteLevels[i].store (levels[i], std::memory_order_relaxed);
+}
+
+void PluginProjectAudioProcessor::getPublishedNoteLevels (float* levels) const
+{
+    for (size_t i = 0; i < publishedNoteLevels.size(); ++i)
+        levels[i] = publishedNoteLevels[i].load (std::memory_order_relaxed);
 }
 
 void PluginProjectAudioProcessor::handleKeyboardNotes()
@@ -341,14 +373,24 @@ void PluginProjectAudioProcessor::handleMidiEvent (const juce::uint8* data, int 
 }
 
 // The values were read from the programs file when the bank was loaded, so nothing here
-// touches the file; the message thread makes the program current afterwards.
+// touches the file; another thread makes the program current afterwards. While another
+// thread applies a set of values the change waits for the next block: two sets never mix.
 void PluginProjectAudioProcessor::applyProgramChange (int index)
 {
     const auto* programs = programValues.acquire();
 
-    if (programs == nullptr || index >= (int) programs->size())
+    if (programs == nullptr || index < 0 || index >= (int) programs->size())
         return;
 
+    auto& turns = programManager->getValueSetTurns();
+
+    if (! turns.tryBegin())
+    {
+        deferredProgramChange = index;
+        return;
+    }
+
+    deferredProgramChange = -1;
     const auto& program = (*programs)[(size_t) index];
 
     if (program.found)
@@ -356,8 +398,47 @@ void PluginProjectAudioProcessor::applyProgramChange (int index)
             if (const float value = program.values[i]; value >= 0.0f)
                 parameters[i]->setValueNotifyingHost (value);
 
+    ProgramHandOver handOver;
+    handOver.id = program.id;
+    handOver.valueSet = (std::uint16_t) turns.getCount();
+    handOver.index = (std::uint8_t) index;
+    handOver.flags = (std::uint8_t) (ProgramHandOver::isSet | (program.found ? ProgramHandOver::found : 0));
+    latestProgramChange.store (handOver, std::memory_order_release);
+    turns.end();
+
     applyPendingChanges();
-    pendingProgramChanges.push ({ index, program.found });
+}
+
+// Under the program lock. A hand-over is stale once another set of values came after it (a
+// selection, a restored state, the defaults); the program is found by its ID, so a bank
+// that changed meanwhile still names the program whose values play, or none.
+void PluginProjectAudioProcessor::completeProgramChange()
+{
+    if ((latestProgramChange.load (std::memory_order_relaxed).flags & ProgramHandOver::isSet) == 0)
+        return;
+
+    const auto handOver = latestProgramChange.exchange ({}, std::memory_order_acquire);
+
+    if ((handOver.flags & ProgramHandOver::isSet) == 0
+        || handOver.valueSet != (std::uint16_t) programManager->getValueSetTurns().getCount())
+        return;
+
+    if ((handOver.flags & ProgramHandOver::found) != 0)
+    {
+        const auto index = programManager->findProgram (handOver.id, handOver.index);
+
+        if (index < 0)
+            return;
+
+        programManager->setCurrentProgramIndex (index);
+    }
+
+    owe (programChangedMessage | hostDisplayUpdate);
+}
+
+void PluginProjectAudioProcessor::owe (int what)
+{
+    owed.fetch_or (what, std::memory_order_relaxed);
 }
 
 void PluginProjectAudioProcessor::publishProgramValues()
@@ -434,47 +515,28 @@ void PluginProjectAudioProcessor::setTremoloOn (void* t, float value)
     static_cast<Tremolo*> (t)->on = value > 0.0f;
 }
 
-void PluginProjectAudioProcessor::notifyParameterChanged (int index)
-{
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        sendActionMessage ("UpdateParameter=" + juce::String (index));
-    else
-        pendingParameterMessages[(size_t) index].fetch_add (1, std::memory_order_relaxed);
-}
-
-void PluginProjectAudioProcessor::timerCallback()
+void PluginProjectAudioProcessor::sendPendingMessages()
 {
     programValues.collectGarbage();
 
-    // Taken before the parameter messages go out, so that the values of a program the
+    // Completed before the parameter messages go out, so that the values of a program the
     // audio thread changed to are announced before the program itself.
-    std::array<ProgramChangeDone, 64> programChanges;
-    size_t numProgramChanges = 0;
-
-    while (numProgramChanges < programChanges.size())
     {
-        const auto change = pendingProgramChanges.pop();
-
-        if (! change)
-            break;
-
-        programChanges[numProgramChanges++] = *change;
+        const juce::ScopedLock lock (programLock);
+        completeProgramChange();
     }
 
-    for (size_t i = 0; i < pendingParameterMessages.size(); ++i)
-        for (int n = pendingParameterMessages[i].exchange (0, std::memory_order_relaxed); n > 0; --n)
+    for (size_t i = 0; i < changedSinceMessage.size(); ++i)
+        if (changedSinceMessage[i].exchange (false, std::memory_order_relaxed))
             sendActionMessage ("UpdateParameter=" + juce::String ((int) i));
 
-    for (size_t k = 0; k < numProgramChanges; ++k)
-    {
-        if (programChanges[k].applied)
-        {
-            const juce::ScopedLock lock (programLock);
-            programManager->setCurrentProgramIndex (programChanges[k].index);
-        }
+    const auto what = owed.exchange (0, std::memory_order_relaxed);
 
-        announceProgramChange();
-    }
+    if ((what & programChangedMessage) != 0)
+        sendActionMessage ("ProgramChanged");
+
+    if ((what & hostDisplayUpdate) != 0)
+        updateHostDisplay();
 }
 
 PluginProjectAudioProcessor::Mapping PluginProjectAudioProcessor::mappingOf (const juce::String& id)
@@ -508,10 +570,16 @@ PluginProjectAudioProcessor::Mapping PluginProjectAudioProcessor::mappingOf (con
 
 void PluginProjectAudioProcessor::parameterValueChanged (int index, float x)
 {
+    applyParameter (index, x);
+}
+
+// Runs while JUCE holds the parameter's listener lock, on any thread: atomic stores only.
+void PluginProjectAudioProcessor::applyParameter (int index, float x)
+{
     if (modelHandle == nullptr || index < 0 || index >= numParameters)
         return;
 
-    notifyParameterChanged (index);
+    changedSinceMessage[(size_t) index].store (true, std::memory_order_relaxed);
 
     // Hosts and files can hand over values outside 0..1; the formulas hold only inside.
     if (! std::isnan (x))
@@ -570,9 +638,13 @@ void PluginProjectAudioProcessor::handleNoteOff (juce::MidiKeyboardState*, int c
     keyboardMidi.push ({ (juce::uint8) (0x80 | ((channel - 1) & 0x0F)), (juce::uint8) note, 0 });
 }
 
-// The newest editor is the only one that hears the processor's news.
+// The newest editor is the only one that hears the processor's news. It shows every value
+// as it builds, so what earlier changes left for no editor is dropped first.
 juce::AudioProcessorEditor* PluginProjectAudioProcessor::createEditor()
 {
+    for (auto& changed : changedSinceMessage)
+        changed.store (false, std::memory_order_relaxed);
+
     auto* editor = new PluginProjectAudioProcessorEditor (*this);
     removeAllActionListeners();
     addActionListener (editor);
@@ -593,9 +665,11 @@ int PluginProjectAudioProcessor::getNumPrograms()
     return programManager->getNumPrograms();
 }
 
+// A MIDI program change counts from the moment its values were set.
 int PluginProjectAudioProcessor::getCurrentProgram()
 {
     const juce::ScopedLock lock (programLock);
+    completeProgramChange();
     return programManager->getCurrentProgramIndex();
 }
 
@@ -606,13 +680,10 @@ void PluginProjectAudioProcessor::setCurrentProgram (int index)
         programManager->selectProgram (index);
     }
 
-    announceProgramChange();
-}
+    owe (programChangedMessage | hostDisplayUpdate);
 
-void PluginProjectAudioProcessor::announceProgramChange()
-{
-    sendActionMessage ("ProgramChanged");
-    updateHostDisplay();
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        sendPendingMessages();
 }
 
 const juce::String PluginProjectAudioProcessor::getProgramName (int index)
@@ -632,6 +703,7 @@ void PluginProjectAudioProcessor::getStateInformation (juce::MemoryBlock& destDa
     std::unique_ptr<juce::XmlElement> xml;
     {
         const juce::ScopedLock lock (programLock);
+        completeProgramChange();
         xml = programManager->createStateElement();
     }
 
@@ -672,7 +744,10 @@ void PluginProjectAudioProcessor::setStateInformation (const void* data, int siz
         programManager->setState (*xml);
     }
 
-    sendActionMessage ("ProgramChanged");
+    owe (programChangedMessage);
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        sendPendingMessages();
 }
 
 juce::String PluginProjectAudioProcessor::getGlobalSetting (const juce::String& key, const juce::String& defaultValue) const

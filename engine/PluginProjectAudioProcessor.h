@@ -10,6 +10,7 @@
 #include "dsp/PendingChanges.h"
 #include "dsp/SnapshotExchange.h"
 #include "dsp/Tremolo.h"
+#include "dsp/VibraphoneModel.h"
 #include "dsp/VibraphoneModelHandle.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <memory>
 
 class OrbNotificationSystem;
@@ -24,8 +26,7 @@ class OrbNotificationSystem;
 class PluginProjectAudioProcessor : public juce::AudioProcessor,
                                     public juce::ActionBroadcaster,
                                     public juce::AudioProcessorParameter::Listener,
-                                    public juce::MidiKeyboardState::Listener,
-                                    private juce::Timer
+                                    public juce::MidiKeyboardState::Listener
 {
 public:
     // Asks the maker's server of the build (MakerServer::root()) for news and the catalogue.
@@ -84,9 +85,19 @@ public:
     // The editor's pedal button: the model takes the state at the start of the next block.
     void setSustainPedalDown (bool down);
     float getPublishedPeak() const { return outputGainMeter->publishedPeak.load (std::memory_order_relaxed); }
+    // The 49 bars' mode-1 envelope levels (index 0 is MIDI note 48) as the audio thread last
+    // published them: at the end of a block, once at least 256 output samples went by.
+    void getPublishedNoteLevels (float* levels) const;
 
-    // The model and the stages, for the editor's display and for tests; they belong to the
-    // audio thread while blocks are processed.
+    // Message thread: completes a MIDI program change the audio thread made, then sends an
+    // "UpdateParameter=" message for each parameter changed since (on any thread) and a
+    // "ProgramChanged" that is owed. The processor's own operations call it when they finish
+    // on the message thread; the editor's display tick calls it for what other threads did.
+    // Nothing is built or sent while a parameter is being changed.
+    void sendPendingMessages();
+
+    // The model and the stages, for tests; they belong to the audio thread while blocks are
+    // processed.
     VibraphoneModel* getModel() const { return modelHandle != nullptr ? modelHandle->model : nullptr; }
     const Tremolo& getTremolo() const { return *tremolo; }
     const AmbienceReverb& getAmbienceReverb() const { return *ambienceReverb; }
@@ -133,11 +144,25 @@ private:
         ambienceSize
     };
 
-    // A MIDI program change the audio thread applied, for the message thread to complete.
-    struct ProgramChangeDone
+    // The latest MIDI program change the audio thread applied, for another thread to make
+    // current: the program's ID and list position in the values the audio thread used, and
+    // the count of value sets it was applied as. A later set (a selection, a restored state,
+    // the defaults) makes it stale.
+    struct ProgramHandOver
     {
-        int index = 0;
-        bool applied = false;
+        std::int32_t id = 0;
+        std::uint16_t valueSet = 0;
+        std::uint8_t index = 0;
+        std::uint8_t flags = 0; // isSet, found
+
+        static constexpr std::uint8_t isSet = 1, found = 2;
+    };
+
+    // What a program change or a restored state still owes its listeners.
+    enum Owed : int
+    {
+        programChangedMessage = 1,
+        hostDisplayUpdate = 2
     };
 
     void createDsp (float rate);
@@ -146,12 +171,13 @@ private:
     void applyPendingChanges();
     void applyProgramChange (int index);
     void renderOutput (juce::AudioBuffer<float>& buffer, int start, int end);
-    void notifyParameterChanged (int index);
+    void applyParameter (int index, float x);
     static Mapping mappingOf (const juce::String& id);
     void mapParameter (Mapping mapping, float x);
     void publishProgramValues();
-    void announceProgramChange();
-    void timerCallback() override;
+    void publishNoteLevels();
+    void completeProgramChange();
+    void owe (int what);
     void makeNotificationSystem();
 
     static void setTremoloOn (void* tremolo, float value);
@@ -181,9 +207,15 @@ private:
     // Multi-field changes posted from any thread, applied by the audio thread.
     PendingChanges pendingChanges;
 
-    // "UpdateParameter=" messages owed from threads other than the message thread; the
-    // timer sends them, so the audio thread never builds a message.
-    std::array<std::atomic<int>, numParameters> pendingParameterMessages {};
+    // The parameters whose "UpdateParameter=" message is owed: marked by the parameter
+    // listener on whatever thread (an atomic store while JUCE holds the parameter's listener
+    // lock) and sent later by sendPendingMessages on the message thread, one per parameter
+    // however often it changed meanwhile (the editor shows the value it then has).
+    std::array<std::atomic<bool>, numParameters> changedSinceMessage {};
+    std::atomic<int> owed { 0 };
+
+    std::array<std::atomic<float>, vibraphone::numBars> publishedNoteLevels {};
+    int samplesSinceLevelsPublished = 0;
 
     std::array<juce::AudioProcessorParameter*, numParameters> parameters {};
     std::array<Mapping, numParameters> mappings {};
@@ -194,9 +226,13 @@ private:
     // MIDI program change sets them on the audio thread at its own sample.
     SnapshotExchange<std::vector<ProgramValues>> programValues;
 
-    // MIDI program changes whose values are set; the message thread then makes the program
-    // current and announces it.
-    LockFreeQueue<ProgramChangeDone, 64> pendingProgramChanges;
+    // Only the latest counts: an older MIDI program change is overwritten by a newer one.
+    std::atomic<ProgramHandOver> latestProgramChange {};
+    static_assert (std::atomic<ProgramHandOver>::is_always_lock_free);
+
+    // A MIDI program change that met a set of values being applied on another thread; the
+    // audio thread tries it again at the start of its next block (-1: none).
+    int deferredProgramChange = -1;
 
     juce::String serverRoot;
 

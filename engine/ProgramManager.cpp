@@ -286,8 +286,12 @@ void ProgramManager::listPrograms (const juce::XmlElement& bank)
     programValues.resize (programs.size());
 
     for (size_t index = 0; index < programs.size(); ++index)
+    {
         if (const auto found = elementsById.find (juce::String (programs[index].id)); found != elementsById.end())
             programValues[index] = valuesOf (*found->second, (size_t) parameters.size());
+
+        programValues[index].id = programs[index].id;
+    }
 }
 
 void ProgramManager::announceLoad() const
@@ -466,6 +470,8 @@ void ProgramManager::restoreFactoryBank()
 
 void ProgramManager::applyValues (const juce::XmlElement& program)
 {
+    const ValueSetTurns::Scoped turn (valueSetTurns);
+
     for (int i = 0; i < parameters.size(); ++i)
     {
         const auto& id = parameterTable[(size_t) i].id;
@@ -515,9 +521,22 @@ bool ProgramManager::setCurrentProgramIndex (int index)
     return true;
 }
 
+int ProgramManager::findProgram (int id, int likelyIndex) const
+{
+    if (likelyIndex >= 0 && likelyIndex < (int) programs.size() && programs[(size_t) likelyIndex].id == id)
+        return likelyIndex;
+
+    for (size_t i = 0; i < programs.size(); ++i)
+        if (programs[i].id == id)
+            return (int) i;
+
+    return -1;
+}
+
 void ProgramManager::resetParametersToDefaults()
 {
     const auto record = createNewProgram();
+    const ValueSetTurns::Scoped turn (valueSetTurns);
 
     for (int i = 0; i < parameters.size(); ++i)
     {

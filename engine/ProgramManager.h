@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParameterTable.h"
+#include "ValueSetTurns.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -24,10 +25,12 @@ struct ProgramRecord
 
 // What selecting a program sets, read ahead so that a MIDI program change can act on the
 // audio thread without the file: per parameter the value, negative where the program
-// leaves the parameter alone. found is false when the file holds no such program.
+// leaves the parameter alone. found is false when the file holds no such program; id is
+// the program's ID as the list gave it.
 struct ProgramValues
 {
     bool found = false;
+    int id = 0;
     std::array<float, numParameters> values {};
 };
 
@@ -82,6 +85,13 @@ public:
     std::vector<ProgramValues> readProgramValues() const;
     // Makes a listed program current without applying its values, which were applied already.
     bool setCurrentProgramIndex (int index);
+    // Where the program with this ID is listed: at `likelyIndex` when it is there, else the
+    // first with that ID; -1 when none is.
+    int findProgram (int id, int likelyIndex) const;
+
+    // Every set of values the bank applies (a selection, a state, the defaults) takes a turn
+    // here, as the audio thread's MIDI program changes do.
+    ValueSetTurns& getValueSetTurns() { return valueSetTurns; }
     // Called after every reload of the list, on the thread that changed the bank.
     std::function<void()> onProgramsLoaded;
 
@@ -121,4 +131,5 @@ private:
     std::vector<ProgramValues> programValues;
     int currentIndex = -1;
     std::atomic<int> numPrograms { 0 };
+    ValueSetTurns valueSetTurns;
 };

@@ -163,8 +163,8 @@ struct ProgramChangeCase
 } // namespace
 
 // A MIDI program change sets the program's values at its own sample on the audio thread,
-// with no message loop running; the message thread then makes the program current and
-// announces it after the values, without setting them a second time.
+// with no message loop running; from then on it is the current program, and the message
+// thread announces it after the values, without setting them a second time.
 TEST_F (ProcessorTest, MidiProgramChangeActsAtItsOwnSample)
 {
     const ProgramChangeCase cases[] = {
@@ -193,6 +193,7 @@ TEST_F (ProcessorTest, MidiProgramChangeActsAtItsOwnSample)
 
             MessageLog log;
             p->addActionListener (&log);
+            p->sendPendingMessages();
             MessageLog::deliver();
             log.messages.clear();
 
@@ -208,8 +209,12 @@ TEST_F (ProcessorTest, MidiProgramChangeActsAtItsOwnSample)
             EXPECT_EQ (parameter (*p, "sld_MuteBelowVelocity").getValue(), applied ? 1.0f : 0.0f);
             EXPECT_FLOAT_EQ (parameter (*p, "sld_Volume").getValue(), applied ? 0.6f : 1.0f);
             EXPECT_FLOAT_EQ (parameter (*p, "sld_AmbienceLevel").getValue(), 0.25f);
-            EXPECT_EQ (p->getCurrentProgram(), 0) << "made current on the message thread";
+            // Current from the moment its values are set; the messages wait for the message thread.
+            EXPECT_EQ (p->getCurrentProgram(), c.currentAfterwards);
+            MessageLog::deliver();
+            EXPECT_TRUE (log.messages.isEmpty());
 
+            p->sendPendingMessages();
             MessageLog::deliver();
             EXPECT_EQ (p->getCurrentProgram(), c.currentAfterwards);
             EXPECT_EQ (log.messages, c.messages);

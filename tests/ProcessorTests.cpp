@@ -384,14 +384,21 @@ TEST_F (ProcessorTest, UpdateParameterMessages)
     MessageLog::deliver();
     log.messages.clear();
 
+    // The listener only marks the parameter (JUCE holds the parameter's lock around it); the
+    // message goes out when the message thread sends what is pending, as the editor's tick
+    // does, once however often the parameter changed meanwhile.
     parameter (*p, "sld_TremoloSpeed").setValueNotifyingHost (0.3f);
     parameter (*p, "sld_TremoloSpeed").setValueNotifyingHost (0.3f);
     MessageLog::deliver();
-    EXPECT_EQ (log.messages, juce::StringArray ({ "UpdateParameter=4", "UpdateParameter=4" }));
+    EXPECT_TRUE (log.messages.isEmpty());
+    p->sendPendingMessages();
+    MessageLog::deliver();
+    EXPECT_EQ (log.messages, juce::StringArray ({ "UpdateParameter=4" }));
 
-    // From another thread the message still arrives, through the message thread.
+    // From another thread likewise.
     log.messages.clear();
     std::thread ([&] { parameter (*p, "sld_Harmonic2").setValueNotifyingHost (0.1f); }).join();
+    p->sendPendingMessages();
     MessageLog::deliver();
     EXPECT_EQ (log.messages, juce::StringArray ({ "UpdateParameter=8" }));
 
@@ -418,6 +425,7 @@ TEST_F (ProcessorTest, UpdateParameterMessages)
     EXPECT_FLOAT_EQ (p->getOutputGainMeter().targetGain.load(), 100.0f / 127.0f);
     EXPECT_EQ (recorder.values, std::vector<float> { 100.0f / 127.0f });
     EXPECT_EQ (recorder.threads, std::vector<std::thread::id> { audioThreadId });
+    p->sendPendingMessages();
     MessageLog::deliver();
     EXPECT_EQ (log.messages, juce::StringArray ({ "UpdateParameter=0" }));
     EXPECT_EQ (recorder.values.size(), 1u);

@@ -378,6 +378,25 @@ TEST_F (EditorTest, TheTimerShowsTheOutputOnTheLogoAndTheEnvelopesOnTheBars)
     EXPECT_TRUE (repaints->areas.empty());
 
     keyboard.setCachedComponentImage (nullptr);
+
+    // Once the output has died away (below -80 dB the cog would not visibly turn), a tick
+    // repaints nothing anywhere in the window.
+    auto* window = new RepaintLog();
+    editor->setCachedComponentImage (window);
+
+    for (int block = 0; block < 2000 && processor->getPublishedPeak() >= 1.0e-4f; ++block)
+        render (*processor, 512);
+
+    ASSERT_LT (processor->getPublishedPeak(), 1.0e-4f);
+    editor->timerCallback();
+    window->areas.clear();
+
+    for (int i = 0; i < 5; ++i)
+        editor->timerCallback();
+
+    EXPECT_TRUE (window->areas.empty()) << window->areas.size() << " repaints, the first " << window->areas.front().toString();
+    EXPECT_EQ (logo.spinStep, 0.0f);
+    editor->setCachedComponentImage (nullptr);
 }
 
 // The pedal button hands its state to the model through the audio thread; controller 64

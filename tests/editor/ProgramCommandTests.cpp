@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using WidgetTest::pumpMessages;
 
 namespace
@@ -85,6 +87,20 @@ TEST_F (ProgramCommands, ArrowsAndTheListChooseWithinTheBank)
         EXPECT_EQ (processor->getCurrentProgram(), step.current) << step.id;
         EXPECT_EQ (editor->getProgramCombo()->selectedId, step.current + 1) << step.id;
     }
+}
+
+// A MIDI program change the message thread has not announced yet: the save prompt offers
+// the program that plays, so its own name keeps its own values.
+TEST_F (ProgramCommands, SavePromptOffersTheProgramThatPlays)
+{
+    std::thread ([&] { process (*processor, juce::MidiMessage::programChange (1, 2)); }).join();
+    ASSERT_EQ (editor->getProgramCombo()->getText(), "Glock Wave") << "not shown yet";
+
+    editor->handleUiCommand ({}, "btn_Write", 0.0);
+    auto* entry = editor->getTextEntry();
+    ASSERT_NE (entry, nullptr);
+    EXPECT_EQ (entry->getTextField().getText(), "Program 3");
+    EXPECT_EQ (editor->getProgramCombo()->getText(), "Program 3");
 }
 
 TEST_F (ProgramCommands, SavePromptAppendsANewNameOverwritesTheSameAndIgnoresAnEmptyOne)
