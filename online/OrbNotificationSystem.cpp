@@ -82,7 +82,10 @@ OrbNotificationSystem::OrbNotificationSystem (const juce::String& dataFolder, co
       bellIcon (makeBellIcon())
 {
     notificationList = std::make_unique<OrbCustomComboBox> (100, false, true, false);
-    request = std::make_unique<AsyncHttpStringGet> (checkUrl, [this] (const juce::String& reply) { parseReply (reply); });
+    // With no server there is nothing to ask, nor a time-out to wait for: an idle instance
+    // starts no timer at all.
+    if (checkUrl.isNotEmpty())
+        request = std::make_unique<AsyncHttpStringGet> (checkUrl, [this] (const juce::String& reply) { parseReply (reply); });
 }
 
 OrbNotificationSystem::~OrbNotificationSystem()
