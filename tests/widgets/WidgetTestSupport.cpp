@@ -36,17 +36,7 @@ void pumpMessages (int milliseconds)
 
 bool pumpMessagesUntil (const std::function<bool()>& condition, int maxMilliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) maxMilliseconds;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        pumpMessages (10);
-    }
-
-    return true;
+    return MessageLoop::runUntil (condition, maxMilliseconds);
 }
 
 DesktopWindow::DesktopWindow (juce::Component& c)
@@ -99,9 +89,14 @@ void DesktopWindow::send (juce::Point<float> position, juce::ModifierKeys mods)
     }
 }
 
+void letTheAnimatorRest (juce::ComponentAnimator& animator)
+{
+    const auto& timer = timerOf (animator);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! animator.isAnimating() && ! timer.isTimerRunning(); }));
+}
+
 void letTheDesktopAnimatorRest()
 {
-    pumpMessagesUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); });
-    pumpMessages (40);
+    letTheAnimatorRest (juce::Desktop::getInstance().getAnimator());
 }
 } // namespace WidgetTest

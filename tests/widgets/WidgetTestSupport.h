@@ -1,10 +1,13 @@
 #pragma once
 
+#include "MessageLoop.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <type_traits>
 
 namespace WidgetTest
 {
@@ -23,11 +26,33 @@ void pumpMessages (int milliseconds);
 
 // Runs the message loop until the condition holds or the time is up; true if it held.
 // The limit only guards against a hang: a loaded machine may deliver timers late.
-bool pumpMessagesUntil (const std::function<bool()>& condition, int maxMilliseconds = 10000);
+bool pumpMessagesUntil (const std::function<bool()>& condition, int maxMilliseconds = 60000);
 
-// A fade is timed by the desktop animator's timer, from its last tick when the timer is
-// already running for other components. Letting those end first makes a fade started now
-// timed from now, so that it cannot end before its duration (less a millisecond of rounding).
+using MessageLoop::deliverPostedMessages;
+using MessageLoop::runTimersDueWithin;
+
+// The timer of a widget that keeps juce::Timer as a private base, which a C-style cast
+// still reaches.
+template <typename Widget>
+const juce::Timer& timerOf (const Widget& widget)
+{
+    static_assert (std::is_base_of_v<juce::Timer, Widget>);
+    return (const juce::Timer&) widget;
+}
+
+// A fade's alpha at a time after it began; a component keeps its alpha in 255 steps.
+struct FadeStep
+{
+    int milliseconds;
+    float alpha;
+};
+
+constexpr float alphaStep = 1.0f / 255.0f;
+
+// An animator times a new animation from its last tick while its timer runs, which it
+// does for a tick after its last animation was cancelled. Waiting until the timer has
+// stopped makes an animation started now timed from now.
+void letTheAnimatorRest (juce::ComponentAnimator& animator);
 void letTheDesktopAnimatorRest();
 
 // Shows a component in a window of its own and feeds it mouse input through the window,
