@@ -6,14 +6,14 @@
 #   scripts/test-under-load.sh                      # ctest in build/, as scripts/test.sh runs it
 #   scripts/test-under-load.sh ctest --test-dir build -R Dialog
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root="$(cd "$(dirname "$0")/.." && pwd)"
 
-command -v stress-ng > /dev/null || scripts/install-packages.sh --load
+command -v stress-ng > /dev/null || "$root/scripts/install-packages.sh" --load
 
 cores=$(nproc)
 
 if [ $# -eq 0 ]; then
-    set -- ctest --test-dir build --output-on-failure --parallel "$cores"
+    set -- ctest --test-dir "$root/build" --output-on-failure --parallel "$cores"
 fi
 
 # In a process group of its own, so that stopping it reaches every worker, but in this

@@ -476,7 +476,7 @@ TEST_F (FixtureTest, PictureOfEveryType)
         return colours.size() > 16; // text, not a blank page
     };
 
-    ASSERT_TRUE (WidgetTest::pumpMessagesUntil (pageShown, 30000));
+    ASSERT_TRUE (WidgetTest::pumpMessagesUntil (pageShown));
     EXPECT_TRUE (writeReviewPicture ("layout/fixture-every-type-on-screen", toImage (*capture)));
 }
 
@@ -650,7 +650,7 @@ TEST_F (FixtureTest, EveryControlReportsWhatTheUserDidInARealWindow)
 
         if (c.expected.empty() && ! c.reportsEachStep)
         {
-            WidgetTest::pumpMessages (30);
+            WidgetTest::deliverPostedMessages();
             EXPECT_TRUE (log.events.empty()) << log.events.front();
         }
         else if (c.reportsEachStep)
@@ -668,7 +668,7 @@ TEST_F (FixtureTest, EveryControlReportsWhatTheUserDidInARealWindow)
         else
         {
             EXPECT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return log.events.size() >= c.expected.size(); }));
-            WidgetTest::pumpMessages (20);
+            WidgetTest::deliverPostedMessages();
             EXPECT_EQ (log.events, c.expected);
         }
 
@@ -767,7 +767,7 @@ TEST_F (FixtureTest, TheKeyboardPlaysOnItsChannelThroughTheInterface)
     EXPECT_FALSE (drawnDown (keyboard, 65));
     ui->keyboardState.allNotesOff (0);
 
-    WidgetTest::pumpMessages (30);
+    WidgetTest::deliverPostedMessages();
     EXPECT_TRUE (log.events.empty()) << log.events.front();
 }
 

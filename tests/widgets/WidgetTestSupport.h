@@ -34,10 +34,10 @@ using MessageLoop::runTimersDueWithin;
 // The timer of a widget that keeps juce::Timer as a private base, which a C-style cast
 // still reaches.
 template <typename Widget>
-const juce::Timer& timerOf (const Widget& widget)
+juce::Timer& timerOf (Widget& widget)
 {
-    static_assert (std::is_base_of_v<juce::Timer, Widget>);
-    return (const juce::Timer&) widget;
+    static_assert (std::is_base_of_v<juce::Timer, std::remove_const_t<Widget>>);
+    return (juce::Timer&) const_cast<std::remove_const_t<Widget>&> (widget);
 }
 
 // A fade's alpha at a time after it began; a component keeps its alpha in 255 steps.
