@@ -233,7 +233,7 @@ TEST (OrbDialogWindow, ShowingMakesItModalOnceAndCloseEndsItWithoutAnswering)
     scene.dialog.close();
     EXPECT_FALSE (scene.dialog.isCurrentlyModal (false));
     EXPECT_FALSE (scene.dialog.isVisible());
-    WidgetTest::pumpMessages (50);
+    WidgetTest::deliverPostedMessages();
     EXPECT_TRUE (scene.answers.empty());
 }
 
