@@ -89,14 +89,10 @@ void DesktopWindow::send (juce::Point<float> position, juce::ModifierKeys mods)
     }
 }
 
-void letTheAnimatorRest (juce::ComponentAnimator& animator)
-{
-    const auto& timer = timerOf (animator);
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! animator.isAnimating() && ! timer.isTimerRunning(); }));
-}
-
 void letTheDesktopAnimatorRest()
 {
-    letTheAnimatorRest (juce::Desktop::getInstance().getAnimator());
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+    const auto& timer = timerOf (animator);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! animator.isAnimating() && ! timer.isTimerRunning(); }));
 }
 } // namespace WidgetTest

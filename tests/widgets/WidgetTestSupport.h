@@ -49,10 +49,9 @@ struct FadeStep
 
 constexpr float alphaStep = 1.0f / 255.0f;
 
-// An animator times a new animation from its last tick while its timer runs, which it
-// does for a tick after its last animation was cancelled. Waiting until the timer has
+// The desktop animator times a new animation from its last tick while its timer runs, which
+// it does for a tick after its last animation was cancelled. Waiting until the timer has
 // stopped makes an animation started now timed from now.
-void letTheAnimatorRest (juce::ComponentAnimator& animator);
 void letTheDesktopAnimatorRest();
 
 // Shows a component in a window of its own and feeds it mouse input through the window,
