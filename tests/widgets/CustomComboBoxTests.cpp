@@ -1,4 +1,3 @@
-#include "HeldClock.h"
 #include "OrbColours.h"
 #include "OrbCustomComboBox.h"
 #include "WidgetTestSupport.h"
@@ -216,9 +215,7 @@ TEST (OrbCustomComboBox, TheListGrowsToItsPlaceAndScrollsTheSelectedRowToTheTop)
     for (const auto& step : steps)
     {
         SCOPED_TRACE (testing::Message() << step.milliseconds << " ms");
-        const auto before = viewport.getHeight();
-        clock.advanceTo (step.milliseconds);
-        ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return viewport.getHeight() != before; }));
+        WidgetTest::stepTo (clock, step.milliseconds, [&] { return viewport.getHeight(); });
         EXPECT_EQ (viewport.getBounds(), juce::Rectangle<int> (50, 124, 120, step.height));
     }
 

@@ -2,7 +2,6 @@
 #include "OrbDropShadower.h"
 #include "PathToggleButton.h"
 #include "SquareButton.h"
-#include "HeldClock.h"
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -515,11 +514,9 @@ TEST (OrbDialogWindow, FadesInOver150MsAndOutThroughAProxyOver150Ms)
     for (const auto& step : fadeIn)
     {
         SCOPED_TRACE (testing::Message() << "fade-in at " << step.milliseconds << " ms");
-        const auto before = scene.dialog.getAlpha();
-        clock.advanceTo (step.milliseconds);
-        ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return scene.dialog.getAlpha() != before; }));
-        EXPECT_NEAR (scene.dialog.getAlpha(), step.alpha, alphaStep);
-        EXPECT_EQ (scene.dialog.getAlpha() == 1.0f, step.milliseconds == 150);
+        const auto alpha = WidgetTest::stepTo (clock, step.milliseconds, [&] { return scene.dialog.getAlpha(); });
+        EXPECT_NEAR (alpha, step.alpha, alphaStep);
+        EXPECT_EQ (alpha == 1.0f, step.milliseconds == 150);
     }
 
     EXPECT_FALSE (animator.isAnimating (&scene.dialog));
@@ -548,10 +545,7 @@ TEST (OrbDialogWindow, FadesInOver150MsAndOutThroughAProxyOver150Ms)
     for (const auto& step : fadeOut)
     {
         SCOPED_TRACE (testing::Message() << "fade-out at " << step.milliseconds << " ms");
-        const auto before = proxy->getAlpha();
-        clock.advanceTo (150 + step.milliseconds);
-        ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return proxy->getAlpha() != before; }));
-        EXPECT_NEAR (proxy->getAlpha(), step.alpha, alphaStep);
+        EXPECT_NEAR (WidgetTest::stepTo (clock, 150 + step.milliseconds, [&] { return proxy->getAlpha(); }), step.alpha, alphaStep);
 
         // What the screen shows at the panel's centre: the panel's colour, fading.
         const auto shown = snapshot (scene.parent).getPixelAt (centre.x, centre.y);

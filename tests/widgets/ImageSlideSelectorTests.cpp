@@ -1,4 +1,3 @@
-#include "HeldClock.h"
 #include "OrbImageSlideSelector.h"
 #include "TestPictures.h"
 #include "WidgetTestSupport.h"
@@ -202,10 +201,7 @@ TEST (OrbImageSlideSelector, SetValueGlidesToThePictureWithoutAReport)
     for (const auto& step : steps)
     {
         SCOPED_TRACE (testing::Message() << step.milliseconds << " ms");
-        const auto before = scene.selector.getViewPositionX();
-        clock.advanceTo (step.milliseconds);
-        ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return scene.selector.getViewPositionX() != before; }));
-        EXPECT_EQ (scene.selector.getViewPositionX(), step.position);
+        EXPECT_EQ (WidgetTest::stepTo (clock, step.milliseconds, [&] { return scene.selector.getViewPositionX(); }), step.position);
         EXPECT_EQ (scene.selector.isSnapping(), step.position != 300);
     }
 
@@ -294,9 +290,7 @@ TEST (OrbImageSlideSelector, APressStopsTheGlideWhereItIs)
     ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return scene.selector.isSnapping(); }));
 
     // A quarter of the way in time, 0.4375 of the way to 400.
-    clock.advanceTo (125);
-    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return scene.selector.getViewPositionX() != 0; }));
-    ASSERT_EQ (scene.selector.getViewPositionX(), 175);
+    ASSERT_EQ (WidgetTest::stepTo (clock, 125, [&] { return scene.selector.getViewPositionX(); }), 175);
 
     scene.selector.mouseDown (tapOn (scene.selector, 50.0f, 1));
     EXPECT_FALSE (scene.selector.isSnapping());

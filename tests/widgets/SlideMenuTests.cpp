@@ -1,4 +1,3 @@
-#include "HeldClock.h"
 #include "OrbColours.h"
 #include "OrbSlideMenu.h"
 #include "WidgetTestSupport.h"
@@ -352,10 +351,8 @@ TEST (OrbSlideMenu, ShowingSlidesThePanelInAndFadesTheCoverIn)
     for (const auto& step : steps)
     {
         SCOPED_TRACE (testing::Message() << step.milliseconds << " ms");
-        const auto before = scene.menu->getPanel().getX();
-        clock.advanceTo (step.milliseconds);
-        ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return scene.menu->getPanel().getX() != before; }));
-        EXPECT_EQ (scene.menu->getPanel().getX(), hidden.getX() + juce::roundToInt ((shown.getX() - hidden.getX()) * step.distance));
+        EXPECT_EQ (WidgetTest::stepTo (clock, step.milliseconds, [&] { return scene.menu->getPanel().getX(); }),
+                   hidden.getX() + juce::roundToInt ((shown.getX() - hidden.getX()) * step.distance));
         EXPECT_NEAR (scene.menu->getCover().getAlpha(), (float) step.milliseconds / 600.0f, WidgetTest::alphaStep);
         EXPECT_TRUE (scene.menu->getAnimator().isAnimating());
     }

@@ -1,4 +1,3 @@
-#include "HeldClock.h"
 #include "MobileStyleTextEditor.h"
 #include "TextFieldWithLabel.h"
 #include "WidgetTestSupport.h"
@@ -455,11 +454,9 @@ TEST (MobileStyleTextEditor, AfterTheFadeInTheFieldHasTheFocusWithItsWholeTextSe
                               FadeStep { 200, 1.0f } })
     {
         SCOPED_TRACE (testing::Message() << step.milliseconds << " ms");
-        const auto before = scene.overlay->getAlpha();
-        clock.advanceTo (step.milliseconds);
-        ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return scene.overlay->getAlpha() != before; }));
-        EXPECT_NEAR (scene.overlay->getAlpha(), step.alpha, alphaStep);
-        EXPECT_EQ (scene.overlay->getAlpha() == 1.0f, step.milliseconds == 200);
+        const auto alpha = WidgetTest::stepTo (clock, step.milliseconds, [&] { return scene.overlay->getAlpha(); });
+        EXPECT_NEAR (alpha, step.alpha, alphaStep);
+        EXPECT_EQ (alpha == 1.0f, step.milliseconds == 200);
     }
 
     ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return scene.field().hasKeyboardFocus (false); }));
@@ -502,10 +499,7 @@ TEST (MobileStyleTextEditor, FadesOutOver200MsThroughAProxy)
     for (const auto& step : { FadeStep { 50, 0.75f }, FadeStep { 100, 0.5f }, FadeStep { 199, 1.0f / 200.0f } })
     {
         SCOPED_TRACE (testing::Message() << step.milliseconds << " ms");
-        const auto before = proxy->getAlpha();
-        clock.advanceTo (step.milliseconds);
-        ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return proxy->getAlpha() != before; }));
-        EXPECT_NEAR (proxy->getAlpha(), step.alpha, alphaStep);
+        EXPECT_NEAR (WidgetTest::stepTo (clock, step.milliseconds, [&] { return proxy->getAlpha(); }), step.alpha, alphaStep);
     }
 
     clock.advanceTo (200);

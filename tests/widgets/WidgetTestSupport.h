@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HeldClock.h"
 #include "MessageLoop.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -38,6 +39,17 @@ juce::Timer& timerOf (Widget& widget)
 {
     static_assert (std::is_base_of_v<juce::Timer, std::remove_const_t<Widget>>);
     return (juce::Timer&) const_cast<std::remove_const_t<Widget>&> (widget);
+}
+
+// Moves a held clock on and runs the message loop until an animator's next tick has changed
+// what `read` reads; returns what it reads then.
+template <typename Read>
+auto stepTo (HeldClock& clock, int milliseconds, Read&& read)
+{
+    const auto before = read();
+    clock.advanceTo (milliseconds);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return read() != before; })) << "nothing moved at " << milliseconds << " ms";
+    return read();
 }
 
 // A fade's alpha at a time after it began; a component keeps its alpha in 255 steps.
