@@ -11,9 +11,13 @@ packages=(
     libjack-jackd2-dev jackd2 libexpat1-dev libcpp-httplib-dev libxtst-dev libgif-dev strace
 )
 
-if [ "${1:-}" = "--benchmarks" ]; then
-    packages+=(libstk-dev stk)
-fi
+for option in "$@"; do
+    case "$option" in
+        --benchmarks) packages+=(libstk-dev stk) ;;
+        # The load generator of scripts/test-under-load.sh.
+        --load) packages+=(stress-ng) ;;
+    esac
+done
 
 export DEBIAN_FRONTEND=noninteractive
 

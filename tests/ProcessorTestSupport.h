@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MessageLoop.h"
 #include "PluginProjectAudioProcessor.h"
 
 #include <gtest/gtest.h>
@@ -11,8 +12,9 @@ struct MessageLog : juce::ActionListener
 {
     void actionListenerCallback (const juce::String& message) override { messages.add (message); }
 
-    // Lets queued messages and the processor's timer run.
-    static void deliver (int milliseconds = 60) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+    // Lets the processor's timer run and the messages queued until then arrive, however late
+    // a busy machine delivers them.
+    static void deliver() { MessageLoop::runTimersDueWithin (60); }
 
     juce::StringArray messages;
 };

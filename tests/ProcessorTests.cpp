@@ -476,8 +476,7 @@ TEST_F (ProcessorTest, MakesItsNewsCheckerOnTheMessageThreadOnly)
 
     EXPECT_FALSE (madeOnTheHostsThread);
 
-    for (int i = 0; i < 1000 && p->getNotificationSystem() == nullptr; ++i)
-        MessageLog::deliver (20);
+    MessageLoop::runUntil ([&] { return p->getNotificationSystem() != nullptr; });
 
     ASSERT_NE (p->getNotificationSystem(), nullptr);
     EXPECT_TRUE (p->getNotificationSystem()->onNotificationsAvailable != nullptr);

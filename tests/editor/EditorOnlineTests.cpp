@@ -136,6 +136,16 @@ double differingShare (const juce::Image& a, const juce::Image& b, juce::Rectang
     return differing / (double) juce::jmax (1, area.getWidth() * area.getHeight());
 }
 
+// Lets every request and download that was started come to an end, and what they handed
+// over arrive: after it, the server has seen all that will be asked, and nothing is on its
+// way to the interface.
+void askedAllThatWasAsked()
+{
+    MessageLog::deliver();
+    BackgroundTransfer::waitForAllWorkers();
+    MessageLog::deliver();
+}
+
 bool isBlack (juce::Colour c)
 {
     return c.getRed() == 0 && c.getGreen() == 0 && c.getBlue() == 0;
@@ -223,7 +233,7 @@ TEST_F (OnlineEditorTest, ShowsTheNewsAndTheCatalogueFromTheMakersServer)
 
     auto& bell = *processor->getNotificationSystem();
     auto& main = *ui().findPanel ("MAIN");
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return bell.getParentComponent() == &main && bell.shakeAmplitude <= 0.01f; }, 20000))
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return bell.getParentComponent() == &main && bell.shakeAmplitude <= 0.01f; }))
         << "the bell never came, or never stopped shaking";
     ASSERT_EQ (bell.notifications.size(), 2u);
 
@@ -298,7 +308,7 @@ TEST_F (OnlineEditorTest, ShowsTheNewsAndTheCatalogueFromTheMakersServer)
     screen.close();
     editor = nullptr;
     editor = openEditor (*processor);
-    pumpMessages (300);
+    askedAllThatWasAsked();
     EXPECT_EQ (makers.server.requestCount ("/promo/getxml.asp"), 1);
     EXPECT_EQ (makers.server.requestCount ("/check_notifications.asp"), 1);
     EXPECT_FALSE (dynamic_cast<OrbImageSlideSelector&> (find ("selOrbCatalog", "SETTINGS")).onClick);
@@ -324,7 +334,7 @@ TEST_F (OnlineEditorTest, ClosedWhilePicturesDownloadDeliversNothing)
             BackgroundTransfer::waitForAllWorkers();
 
         editor = nullptr;
-        pumpMessages (pictureDelayMs + 500);
+        askedAllThatWasAsked();
 
         const auto& strip = *processor->catalogueImage;
 
@@ -335,7 +345,7 @@ TEST_F (OnlineEditorTest, ClosedWhilePicturesDownloadDeliversNothing)
         }
 
         editor = openEditor (*processor);
-        pumpMessages (100);
+        askedAllThatWasAsked();
         EXPECT_EQ (makers.server.requestCount ("/promo/getxml.asp"), 1);
 
         editor = nullptr;

@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-using WidgetTest::pumpMessages;
 
 namespace
 {
@@ -102,7 +101,8 @@ TEST_F (EditorTest, HelpSearchPromptsAndNextFindsTheFollowingMatch)
     // The next prompt offers the last search.
     editor->handleUiCommand ({}, "btn_Help_search", 0.0);
     EXPECT_EQ (editor->getTextEntry()->getTextField().getText(), "pedal");
-    pumpMessages (300);
+    WidgetTest::letTheDesktopAnimatorRest();
+    EXPECT_EQ (editor->getTextEntry()->getAlpha(), 1.0f);
     EXPECT_TRUE (writeReviewPicture ("editor-window/help-search-prompt", editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f)));
 }
 

@@ -19,7 +19,7 @@ protected:
         processor = makeProcessor();
         editor = openEditor (*processor);
         // The program list's own "ProgramChanged".
-        WidgetTest::pumpMessages (50);
+        MessageLog::deliver();
     }
 
     void TearDown() override
@@ -48,7 +48,7 @@ protected:
         }
 
         editor->refreshProgramList();
-        WidgetTest::pumpMessages (50);
+        MessageLog::deliver();
     }
 
     PluginUI& ui() const { return editor->getPluginUI(); }

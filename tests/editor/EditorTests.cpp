@@ -11,7 +11,6 @@
 #include <cmath>
 
 using LayoutTest::componentsWithId;
-using WidgetTest::pumpMessages;
 
 namespace
 {
@@ -61,7 +60,7 @@ TEST_F (EditorTest, ProcessorsMakeTheInstrumentsEditorAndOnlyTheNewestOneListens
 
     volume.setValueNotifyingHost (0.25f);
     processor->setCurrentProgram (1);
-    pumpMessages (80);
+    MessageLog::deliver();
 
     EXPECT_EQ (firstKnob.getValue(), before);
     EXPECT_FLOAT_EQ ((float) secondKnob.getValue(), volume.getValue());
@@ -71,12 +70,12 @@ TEST_F (EditorTest, ProcessorsMakeTheInstrumentsEditorAndOnlyTheNewestOneListens
     auto& news = *processor->getNotificationSystem();
     news.notifications.push_back ({ 4, "2025-01-01", "News", "https://news.example/4" });
     news.onNotificationsAvailable (1);
-    pumpMessages (50);
+    MessageLog::deliver();
     EXPECT_EQ (news.getParentComponent(), second->getPluginUI().findPanel ("MAIN"));
 
     second = nullptr;
     volume.setValueNotifyingHost (0.75f);
-    pumpMessages (80);
+    MessageLog::deliver();
     EXPECT_EQ (firstKnob.getValue(), before) << "the processor speaks to no editor until it makes one";
 }
 
@@ -251,10 +250,10 @@ TEST_F (EditorTest, ParameterMessagesMoveEveryControlWithTheIdAndSendNothingBack
 
     // And through the processor's own message.
     processor->getParameters()[3]->setValueNotifyingHost (0.0f);
-    pumpMessages (80);
+    MessageLog::deliver();
     EXPECT_FALSE (dynamic_cast<juce::Button&> (*find ("btn_TremoloSwitch", "SETTINGS")).getToggleState());
 
-    pumpMessages (50);
+    MessageLog::deliver();
     EXPECT_TRUE (log.events.empty()) << log.events.front();
 }
 
@@ -408,7 +407,7 @@ TEST_F (EditorTest, PedalButtonAndControllerSixtyFourFollowEachOther)
 
     const auto clickPedal = [&] {
         pedal.triggerClick();
-        pumpMessages (30);
+        MessageLog::deliver();
     };
 
     const auto controller64 = [&] (int value) {

@@ -39,7 +39,9 @@ void pictureEachTab (PluginProjectAudioProcessorEditor& editor, juce::Component&
     for (const auto& [command, name] : commandsAndNames)
     {
         editor.handleUiCommand ({}, command, 0.0);
-        pumpMessages (250);
+        // What the command set going has arrived and come to rest.
+        MessageLog::deliver();
+        WidgetTest::letTheDesktopAnimatorRest();
         pictures.push_back (pictureOf (window));
         EXPECT_EQ (pictures.back().getBounds(), juce::Rectangle<int> (0, 0, 1024, 512)) << name;
         EXPECT_TRUE (writeReviewPicture ("editor-window/" + deliverable + "-" + name, pictures.back()));

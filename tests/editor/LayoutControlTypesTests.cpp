@@ -476,7 +476,7 @@ TEST_F (FixtureTest, PictureOfEveryType)
         return colours.size() > 16; // text, not a blank page
     };
 
-    ASSERT_TRUE (WidgetTest::pumpMessagesUntil (pageShown, 30000));
+    ASSERT_TRUE (WidgetTest::pumpMessagesUntil (pageShown));
     EXPECT_TRUE (writeReviewPicture ("layout/fixture-every-type-on-screen", toImage (*capture)));
 }
 
@@ -577,7 +577,7 @@ TEST_F (FixtureTest, EveryControlReportsWhatTheUserDidInARealWindow)
 
         if (c.expected.empty() && ! c.reportsEachStep)
         {
-            WidgetTest::pumpMessages (30);
+            WidgetTest::deliverPostedMessages();
             EXPECT_TRUE (log.events.empty()) << log.events.front();
         }
         else if (c.reportsEachStep)
@@ -595,7 +595,7 @@ TEST_F (FixtureTest, EveryControlReportsWhatTheUserDidInARealWindow)
         else
         {
             EXPECT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return log.events.size() >= c.expected.size(); }));
-            WidgetTest::pumpMessages (20);
+            WidgetTest::deliverPostedMessages();
             EXPECT_EQ (log.events, c.expected);
         }
 
@@ -694,7 +694,7 @@ TEST_F (FixtureTest, TheKeyboardPlaysOnItsChannelThroughTheInterface)
     EXPECT_FALSE (drawnDown (keyboard, 65));
     ui->keyboardState.allNotesOff (0);
 
-    WidgetTest::pumpMessages (30);
+    WidgetTest::deliverPostedMessages();
     EXPECT_TRUE (log.events.empty()) << log.events.front();
 }
 

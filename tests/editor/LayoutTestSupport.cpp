@@ -280,7 +280,7 @@ bool allWebViewsLoaded (const PluginUI& ui)
 bool waitForWebViews (PluginUI& ui)
 {
     // WebKit starts in processes of its own, slowly on a small machine.
-    return WidgetTest::pumpMessagesUntil ([&] { return allWebViewsLoaded (ui); }, 60000);
+    return WidgetTest::pumpMessagesUntil ([&] { return allWebViewsLoaded (ui); });
 }
 
 juce::Image snapshot (juce::Component& component)

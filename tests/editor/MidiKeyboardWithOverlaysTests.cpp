@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace
@@ -43,19 +44,37 @@ void applyStyle (MidiKeyboardWithOverlays& keyboard, int width, int height, cons
     keyboard.setLowestVisibleKey (60);
 }
 
-// The messages the shared state has collected from the keyboards since the last call, as
-// "90 3e 6f" words.
-std::vector<juce::String> takeMessages (juce::MidiKeyboardState& state)
+// The messages the keyboards put into the shared state, as "90 3e 6f" words, in the form the
+// state queues them for the audio thread. They are noted as they happen: the queue itself
+// drops what is older than half a second, which a busy machine can reach within a test.
+class MessageRecorder : private juce::MidiKeyboardState::Listener
 {
-    juce::MidiBuffer buffer;
-    state.processNextMidiBuffer (buffer, 0, 512, true);
+public:
+    explicit MessageRecorder (juce::MidiKeyboardState& s) : state (s) { state.addListener (this); }
+    ~MessageRecorder() override { state.removeListener (this); }
+
+    // The messages since the last call.
+    std::vector<juce::String> take() { return std::exchange (messages, {}); }
+
+private:
+    void handleNoteOn (juce::MidiKeyboardState*, int channel, int note, float velocity) override
+    {
+        add (juce::MidiMessage::noteOn (channel, note, velocity));
+    }
+
+    void handleNoteOff (juce::MidiKeyboardState*, int channel, int note, float) override
+    {
+        add (juce::MidiMessage::noteOff (channel, note));
+    }
+
+    void add (const juce::MidiMessage& m)
+    {
+        messages.push_back (juce::String::toHexString (m.getRawData(), m.getRawDataSize()));
+    }
+
+    juce::MidiKeyboardState& state;
     std::vector<juce::String> messages;
-
-    for (const auto metadata : buffer)
-        messages.push_back (juce::String::toHexString (metadata.data, metadata.numBytes));
-
-    return messages;
-}
+};
 
 juce::Point<float> lowerPartOf (juce::Rectangle<float> key, float fraction = 0.875f)
 {
@@ -74,6 +93,7 @@ struct KeyboardInAWindow : testing::Test
     }
 
     juce::MidiKeyboardState state;
+    MessageRecorder recorder { state };
     MidiKeyboardWithOverlays keyboard { state };
     std::unique_ptr<WidgetTest::DesktopWindow> window = std::make_unique<WidgetTest::DesktopWindow> (keyboard);
 };
@@ -96,7 +116,7 @@ TEST_F (KeyboardInAWindow, PlaysAndShowsTheNotesOfItsOwnChannel)
         LayoutStyle style;
         style.channel = c.channel;
         applyStyle (keyboard, 450, 80, style);
-        takeMessages (state);
+        recorder.take();
 
         const auto d = lowerPartOf (keyboard.getRectangleForKey (62));
         window->press (d);
@@ -115,7 +135,7 @@ TEST_F (KeyboardInAWindow, PlaysAndShowsTheNotesOfItsOwnChannel)
         window->release (d);
         EXPECT_FALSE (drawnDown (62));
 
-        const auto messages = takeMessages (state);
+        const auto messages = recorder.take();
         ASSERT_EQ (messages.size(), 6u);
         EXPECT_EQ (messages[0], c.noteOn);
         EXPECT_EQ (messages[5], c.noteOff);
@@ -127,7 +147,7 @@ TEST_F (KeyboardInAWindow, RightClickPlaysNothingAndReportsTheKey)
     ASSERT_TRUE (window->isOpen());
     std::vector<int> popupNotes;
     keyboard.onKeyPopupClick = [&] (int note) { popupNotes.push_back (note); };
-    takeMessages (state);
+    recorder.take();
 
     const auto e = lowerPartOf (keyboard.getRectangleForKey (64));
     const auto fSharp = lowerPartOf (keyboard.getRectangleForKey (66), 0.3f);
@@ -141,12 +161,12 @@ TEST_F (KeyboardInAWindow, RightClickPlaysNothingAndReportsTheKey)
     window->release ({ 200.0f, 130.0f }); // below the keyboard
 
     EXPECT_EQ (popupNotes, (std::vector<int> { 66, -1 }));
-    EXPECT_TRUE (takeMessages (state).empty());
+    EXPECT_TRUE (recorder.take().empty());
 
     // The left button still plays.
     window->press (e);
     window->release (e);
-    EXPECT_EQ (takeMessages (state).size(), 2u);
+    EXPECT_EQ (recorder.take().size(), 2u);
     EXPECT_EQ (popupNotes.size(), 2u);
 }
 
@@ -208,6 +228,7 @@ TEST (MidiKeyboardWithOverlays, KeyWidthRangeAndScrollButtonsFollowTheStyle)
     {
         SCOPED_TRACE (c.name);
         juce::MidiKeyboardState state;
+        MessageRecorder recorder (state);
         MidiKeyboardWithOverlays keyboard (state);
         LayoutStyle style;
         style.startNote = c.startNote;
@@ -229,7 +250,7 @@ TEST (MidiKeyboardWithOverlays, KeyWidthRangeAndScrollButtonsFollowTheStyle)
             window.press (upButton);
             window.release (upButton);
             EXPECT_EQ (keyboard.getLowestVisibleKey(), c.lowestVisible + 12);
-            EXPECT_TRUE (takeMessages (state).empty());
+            EXPECT_TRUE (recorder.take().empty());
         }
     }
 }

@@ -269,7 +269,7 @@ TEST (PluginUIValues, SetValueForIDMovesControlsWithoutEvents)
     EXPECT_FALSE (selector.isTimerRunning()) << "the same picture: nothing to do";
 
     ui->setValueForID ("no such control", 1.0);
-    WidgetTest::pumpMessages (60);
+    WidgetTest::deliverPostedMessages();
     EXPECT_TRUE (log.events.empty()) << log.events.front();
 }
 

@@ -40,14 +40,14 @@ protected:
             entry->commitAndClose();
         }
 
-        pumpMessages (50);
+        MessageLog::deliver();
     }
 
     void answer (bool ok)
     {
         ASSERT_TRUE (dialog().isVisible());
         dialog().keyPressed (juce::KeyPress (ok ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey), nullptr);
-        pumpMessages (50);
+        MessageLog::deliver();
     }
 
     // The interface once the fades of the dialog and the prompt have ended.
@@ -57,7 +57,7 @@ protected:
             auto* entry = editor->getTextEntry();
             return dialog().getAlpha() == 1.0f && (entry == nullptr || ! entry->isVisible() || entry->getAlpha() == 1.0f);
         });
-        pumpMessages (50);
+        MessageLog::deliver();
         return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f);
     }
 };
@@ -83,7 +83,7 @@ TEST_F (ProgramCommands, ArrowsAndTheListChooseWithinTheBank)
     for (const auto& step : steps)
     {
         editor->handleUiCommand ({}, step.id, step.value);
-        pumpMessages (30);
+        MessageLog::deliver();
         EXPECT_EQ (processor->getCurrentProgram(), step.current) << step.id;
         EXPECT_EQ (editor->getProgramCombo()->selectedId, step.current + 1) << step.id;
     }
@@ -106,7 +106,7 @@ TEST_F (ProgramCommands, SavePromptOffersTheProgramThatPlays)
 TEST_F (ProgramCommands, SavePromptAppendsANewNameOverwritesTheSameAndIgnoresAnEmptyOne)
 {
     editor->handleUiCommand ({}, "btn_Next", 0.0);
-    pumpMessages (30);
+    MessageLog::deliver();
     editor->handleUiCommand ({}, "btn_Write", 0.0);
 
     auto* entry = editor->getTextEntry();
@@ -197,7 +197,7 @@ TEST_F (ProgramCommands, AProgramsFileThatCannotBeWrittenShowsTheErrorAndKeepsTh
 TEST_F (ProgramCommands, DeleteAndRestoreAskFirstAndCancelKeepsEverything)
 {
     editor->handleUiCommand ({}, "cmb_SelectProgram", 2.0);
-    pumpMessages (30);
+    MessageLog::deliver();
 
     // Delete, answered with Cancel, then with OK.
     editor->handleUiCommand ({}, "cmb_FileMenu", 2.0);
@@ -236,7 +236,7 @@ TEST_F (ProgramCommands, DeleteAndRestoreAskFirstAndCancelKeepsEverything)
     // "CloseDialog" closes a question without answering it.
     editor->handleUiCommand ({}, "cmb_FileMenu", 2.0);
     editor->actionListenerCallback ("CloseDialog");
-    pumpMessages (50);
+    MessageLog::deliver();
     EXPECT_FALSE (dialog().isCurrentlyModal());
     EXPECT_EQ (numPrograms(), 1);
 }
@@ -251,6 +251,6 @@ TEST_F (ProgramCommands, InitialiseSetsEveryParameterToItsDefault)
     for (auto* p : processor->getParameters())
         EXPECT_FLOAT_EQ (p->getValue(), p->getDefaultValue()) << p->getName (64);
 
-    pumpMessages (80);
+    MessageLog::deliver();
     EXPECT_FLOAT_EQ ((float) dynamic_cast<juce::Slider&> (*find ("sld_Harmonic9", "SETTINGS")).getValue(), 0.5f);
 }

@@ -128,7 +128,7 @@ TEST_F (ShippedLayout, ParameterValuesMoveControlsWithoutEvents)
     ui->setValueForID ("cmb_GlobalTuning", 15.0);
     EXPECT_EQ (dynamic_cast<OrbCustomComboBox&> (*find ("cmb_GlobalTuning", "SETTINGS")).getText(), "A = 444 Hz");
 
-    WidgetTest::pumpMessages (50);
+    WidgetTest::deliverPostedMessages();
     EXPECT_TRUE (log.events.empty()) << log.events.front();
 }
 

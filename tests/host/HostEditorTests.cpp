@@ -1,5 +1,6 @@
 #include "HostedPlugin.h"
 #include "ParameterEditLog.h"
+#include "MessageLoop.h"
 #include "ReviewPictures.h"
 #include "ScreenCapture.h"
 #include "WindowInput.h"
@@ -13,19 +14,9 @@ namespace
 {
 const std::string windowTitle { "Glockwave VST3 Editor" };
 
-bool deliverUntil (const std::function<bool()>& condition, int milliseconds = 20000)
+bool deliverUntil (const std::function<bool()>& condition)
 {
-    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > deadline)
-            return false;
-
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (20);
-    }
-
-    return true;
+    return MessageLoop::runUntil (condition);
 }
 
 // The plug-in's window as the screen shows it, once it has been painted.

@@ -1,4 +1,5 @@
 #include "HostedPlugin.h"
+#include "MessageLoop.h"
 #include "NetworkCalls.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,8 @@ TEST (NetworkCalls, TheShippedPluginMakesNone)
         editor->addToDesktop (0);
         editor->setVisible (true);
 
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (2500);
+        // Longer than its requests would wait for a reply: every timer due by then has fired.
+        MessageLoop::runTimersDueWithin (2500);
         host.renderSeconds (0.5, { { 0, noteOn (67) } });
 
         editor->removeFromDesktop();

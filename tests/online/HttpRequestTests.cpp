@@ -69,9 +69,9 @@ bool isTimeOut (const juce::String& result)
 }
 
 // Runs the cases at once and checks what each delivered, and that it came on the message
-// thread. Unless `exactTiming`, a time-out before the reply a case expects is no failure: those
-// cases are not about time, and a loaded machine may take two seconds to answer.
-void checkRequests (const std::vector<RequestCase>& cases, bool exactTiming)
+// thread. A time-out before the reply a case expects is no failure: these cases are not about
+// time, and a loaded machine may take two seconds to answer.
+void checkRequests (const std::vector<RequestCase>& cases)
 {
     std::vector<ResultLog> logs (cases.size());
     std::vector<std::unique_ptr<AsyncHttpStringGet>> requests;
@@ -98,14 +98,17 @@ void checkRequests (const std::vector<RequestCase>& cases, bool exactTiming)
         return true;
     };
 
-    EXPECT_TRUE (pumpMessagesUntil (allArrived, 20000));
-    pumpMessages (1000); // nothing more may follow
+    EXPECT_TRUE (pumpMessagesUntil (allArrived));
+
+    // Nothing more may follow: every worker has ended and what it handed over has arrived.
+    BackgroundTransfer::waitForAllWorkers();
+    WidgetTest::deliverPostedMessages();
 
     for (size_t i = 0; i < cases.size(); ++i)
     {
         auto results = logs[i].results;
 
-        if (! exactTiming && results.size() == expected[i].size() + 1 && isTimeOut (results[0]) && ! isTimeOut (expected[i][0]))
+        if (results.size() == expected[i].size() + 1 && isTimeOut (results[0]) && ! isTimeOut (expected[i][0]))
             results.remove (0);
 
         EXPECT_EQ (results, expected[i]) << cases[i].name;
@@ -144,35 +147,81 @@ TEST (AsyncHttpStringGet, DeliversEachOutcomeOnTheMessageThread)
                        { "body at the limit", root + "at-limit", { atLimit } },
                        { "body over the limit", root + "over-limit", { "Error TIMEOUT" } },
                        { "endless body", root + "endless", { "Error TIMEOUT" } },
-                   },
-                   false);
+                   });
 
     // The endless body's client hung up once it had read past the limit, long before it had
     // read what a second of loopback transfer brings (socket buffers hold a few megabytes).
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return server.clientLeft ("/endless"); }, 20000));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return server.clientLeft ("/endless"); }));
     EXPECT_LT (server.bytesSent ("/endless"), (size_t) 32 * 1024 * 1024);
 }
 
-// The time-out comes on the second tick of a 1000 ms timer: a reply within a second comes
-// alone, a reply after three seconds follows the time-out, and a request that sends nothing
-// (a closed port, an address that is not http) reports only the time-out.
+// The time-out comes on the second tick of the request's 1000 ms timer, which the test gives
+// by hand: a reply before the second tick comes alone, a reply after it follows the time-out,
+// and a request that sends nothing (a closed port, an address that is not http) reports only
+// the time-out. A reply reaches the message thread only when the test runs its loop.
 TEST (AsyncHttpStringGet, TimesOutOnTheSecondTickAndStillDeliversALateReply)
 {
     LoopbackServer server;
     const auto root = server.root();
 
-    server.setRoute ("/late", LoopbackServer::text ("late body", 200, 3000));
-    server.setRoute ("/soon", LoopbackServer::text ("soon body", 200, 1000));
+    server.setRoute ("/reply", LoopbackServer::text ("the body"));
     server.setRoute ("/not-http", LoopbackServer::text ("must not be asked"));
 
-    checkRequests ({
-                       { "reply after 3 s", root + "late", { "Error TIMEOUT", "late body" } },
-                       { "reply after 1 s", root + "soon", { "soon body" } },
-                       { "closed port", LoopbackServer::closedPortRoot() + "soon", { "Error TIMEOUT" } },
-                       { "not http", "ftp://127.0.0.1" + root.substr (16) + "not-http", { "Error TIMEOUT" } },
-                       { "no address", "", { "Error TIMEOUT" } },
-                   },
-                   true);
+    struct Case
+    {
+        const char* name;
+        std::string address;
+        bool repliesBeforeTheSecondTick;
+        std::vector<std::string> expected;
+    };
+
+    const Case cases[] = {
+        { "reply before the second tick", root + "reply", true, { "the body" } },
+        { "reply after the second tick", root + "reply", false, { "Error TIMEOUT", "the body" } },
+        { "closed port", LoopbackServer::closedPortRoot() + "reply", false, { "Error TIMEOUT" } },
+        { "not http", "ftp://127.0.0.1" + root.substr (16) + "not-http", false, { "Error TIMEOUT" } },
+        { "no address", "", false, { "Error TIMEOUT" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        ResultLog log;
+        AsyncHttpStringGet request (toJuce (c.address), log.recorder());
+
+        auto& timer = WidgetTest::timerOf (request);
+        EXPECT_TRUE (timer.isTimerRunning());
+        EXPECT_EQ (timer.getTimerInterval(), 1000);
+        timer.startTimer (3600 * 1000); // the ticks come from the test
+        const auto tick = [&] {
+            if (timer.isTimerRunning())
+                timer.timerCallback();
+        };
+
+        tick();
+        EXPECT_TRUE (log.results.isEmpty()) << "a time-out on the first tick";
+
+        if (c.repliesBeforeTheSecondTick)
+        {
+            ASSERT_TRUE (pumpMessagesUntil ([&] { return ! log.results.isEmpty(); }));
+        }
+
+        tick();
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return log.results.size() >= (int) c.expected.size(); }));
+
+        // Nothing more follows once the worker has ended.
+        BackgroundTransfer::waitForAllWorkers();
+        WidgetTest::deliverPostedMessages();
+
+        juce::StringArray expected;
+
+        for (const auto& text : c.expected)
+            expected.add (toJuce (text));
+
+        EXPECT_EQ (log.results, expected);
+        EXPECT_TRUE (log.allOnMessageThread);
+        EXPECT_FALSE (timer.isTimerRunning());
+    }
 
     EXPECT_EQ (server.requestCount ("/not-http"), 0);
 }
@@ -207,17 +256,21 @@ TEST (AsyncHttpStringGet, DestroyingCancelsTheTransferAndDeliversNothing)
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return server.requestCount ("/stalled") == 1 && server.bytesSent ("/drip") > 0; }));
 
-    EXPECT_LT (millisecondsFor ([&] { stalledRequest.reset(); }), 150.0);
-    EXPECT_LT (millisecondsFor ([&] { dripRequest.reset(); }), 150.0);
+    // Neither waits for the network (the limit only tells that from a wait for the transfer's
+    // stall limit; the benchmarks time it).
+    const auto noNetworkWait = (double) BackgroundTransfer::stallLimitMs / 2;
+    EXPECT_LT (millisecondsFor ([&] { stalledRequest.reset(); }), noNetworkWait);
+    EXPECT_LT (millisecondsFor ([&] { dripRequest.reset(); }), noNetworkWait);
 
-    // The dripping body's client goes at once, long before the transfer's stall limit.
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return server.clientLeft ("/drip"); }, 5000));
+    // The dripping body's client goes at once, long before the transfer's stall limit, and
+    // the workers end on their own well before theirs.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return server.clientLeft ("/drip"); }));
+    EXPECT_LT (millisecondsFor ([] { BackgroundTransfer::waitForAllWorkers(); }), noNetworkWait);
 
-    pumpMessages (2500); // past the time-out the requests would have reported
+    // Past the time-out the requests would have reported: the timers due by then have fired.
+    WidgetTest::runTimersDueWithin (2000);
     EXPECT_TRUE (stalledLog.results.isEmpty());
     EXPECT_TRUE (dripLog.results.isEmpty());
-
-    EXPECT_LT (millisecondsFor ([] { BackgroundTransfer::waitForAllWorkers(); }), (double) BackgroundTransfer::stallLimitMs / 2);
 }
 
 // Requests made and dropped at once, before or while their workers connect.
@@ -230,12 +283,15 @@ TEST (AsyncHttpStringGet, ManyRequestsDestroyedAtOnceDeliverNothing)
 
     ResultLog log;
 
-    const auto elapsed = millisecondsFor ([&] {
-        for (int i = 0; i < 40; ++i)
-            AsyncHttpStringGet (toJuce (server.root() + (i % 2 == 0 ? "stalled" : "quick")), log.recorder());
-    });
+    // None waits for the network (see above).
+    double longest = 0.0;
 
-    EXPECT_LT (elapsed, 40 * 150.0);
+    for (int i = 0; i < 40; ++i)
+        longest = std::max (longest, millisecondsFor ([&] {
+            AsyncHttpStringGet (toJuce (server.root() + (i % 2 == 0 ? "stalled" : "quick")), log.recorder());
+        }));
+
+    EXPECT_LT (longest, (double) BackgroundTransfer::stallLimitMs / 2);
 
     // A result already waiting in the message queue is dropped with its request.
     auto answered = std::make_unique<AsyncHttpStringGet> (toJuce (server.root() + "answered"), log.recorder());
@@ -243,7 +299,7 @@ TEST (AsyncHttpStringGet, ManyRequestsDestroyedAtOnceDeliverNothing)
     ASSERT_EQ (server.requestCount ("/answered"), 1);
     answered.reset();
 
-    pumpMessages (2500);
+    WidgetTest::runTimersDueWithin (2000);
     EXPECT_TRUE (log.results.isEmpty());
 }
 
@@ -285,8 +341,7 @@ TEST (AsyncHttpStringGet, FollowsAtMostFiveRedirectsToWebAddressesOnly)
                        { "to a user name", root + "to-user", { "Error 302" } },
                        { "to a script", root + "to-script", { "Error 307" } },
                        { "without an address", root + "to-nowhere", { "Error 302" } },
-                   },
-                   false);
+                   });
 
     EXPECT_EQ (server.requestCount ("/six/5"), 1);
     EXPECT_EQ (server.requestCount ("/six-target"), 0);

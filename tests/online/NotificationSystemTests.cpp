@@ -91,12 +91,12 @@ std::string entryWithId (int id)
          + "\">News number " + std::to_string (id) + "</Entry>";
 }
 
-// Once every worker has ended, every reply waits in the message queue: a short run of the
-// message loop hands them all over.
+// Once every worker has ended, every reply waits in the message queue, and the message loop
+// hands them all over.
 void deliverAllReplies()
 {
     BackgroundTransfer::waitForAllWorkers();
-    pumpMessages (200);
+    WidgetTest::deliverPostedMessages();
 }
 
 // A page of the interface, dark as the instrument's.
@@ -167,7 +167,7 @@ TEST (OrbNotificationSystem, KeepsTheItemsForThisProductAndDesktopFamily)
     NewsClient client (server, "filters", newsReply (entries));
 
     ASSERT_TRUE (pumpMessagesUntil ([&] { return ! client.announced.empty(); }));
-    pumpMessages (300);
+    deliverAllReplies();
 
     EXPECT_EQ (client.offeredIds(), expected);
     EXPECT_EQ (client.announced, std::vector<int> { (int) expected.size() });
@@ -403,7 +403,8 @@ TEST (OrbNotificationSystem, ShowsTheBellWithItsListAndShakesWithoutBadge)
     ASSERT_TRUE (bell.showBellOn (page));
     bell.shakeAmplitude = 0.0f;
     bell.notificationList->showPopup();
-    pumpMessages (400);
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return bell.notificationList->isPopupShown(); }));
+    WidgetTest::letTheDesktopAnimatorRest();
 
     const auto picture = page.createComponentSnapshot (page.getLocalBounds(), true, 2.0f);
     EXPECT_TRUE (writeReviewPicture ("online/notification-list", picture));

@@ -259,7 +259,7 @@ TEST (ProductCatalogue, PicturesThatFailLeaveTheirCellsBlack)
     const auto last = (int) std::size (cases);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return shop.hasCaption (last); }));
     BackgroundTransfer::waitForAllWorkers();
-    pumpMessages (200);
+    WidgetTest::deliverPostedMessages();
 
     for (int cell = 0; cell < last; ++cell)
     {
@@ -433,7 +433,9 @@ TEST (ProductCatalogue, ClosedWhileDownloadingDrawsNothing)
     ASSERT_TRUE (slow.stripArrived());
     ASSERT_TRUE (pumpMessagesUntil ([&] { return server.requestCount ("/slow/5.png") == 1; }));
 
-    EXPECT_LT (millisecondsFor ([&] { slow.catalogue.reset(); }), 150.0);
+    // It does not wait for the network (the limit only tells that from a wait for the
+    // transfer's stall limit; the benchmarks time it).
+    EXPECT_LT (millisecondsFor ([&] { slow.catalogue.reset(); }), (double) BackgroundTransfer::stallLimitMs / 2);
 
     // Every picture is downloaded and its hand-over posted before the catalogue goes.
     std::unique_ptr<juce::Image> quickStrip;
@@ -443,7 +445,7 @@ TEST (ProductCatalogue, ClosedWhileDownloadingDrawsNothing)
     EXPECT_EQ (server.requestCount ("/quick/5.png"), 1);
     quick.reset();
 
-    pumpMessages (500);
+    WidgetTest::deliverPostedMessages();
     EXPECT_TRUE (isBlack (*slow.strip));
     EXPECT_TRUE (isBlack (*quickStrip));
 }
@@ -473,15 +475,15 @@ TEST (ProductCatalogue, AsksOncePerKeptStrip)
     ProductCatalogue withoutSelector (noStrip, toJuce (server.root()));
     withoutSelector.startCatalogueDownload (nullptr);
 
-    pumpMessages (300);
+    WidgetTest::deliverPostedMessages();
     BackgroundTransfer::waitForAllWorkers();
     EXPECT_EQ (server.requestCount ("/promo/getxml.asp"), 1);
 
     Shop emptyShop (server);
     emptyShop.open (catalogue ("https://shop.example/", {}));
-    pumpMessagesUntil ([&] { return server.requestCount ("/promo/getxml.asp") == 2; });
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return server.requestCount ("/promo/getxml.asp") == 2; }));
     BackgroundTransfer::waitForAllWorkers();
-    pumpMessages (200);
+    WidgetTest::deliverPostedMessages();
     EXPECT_EQ (emptyShop.strip, nullptr);
 
     ProductCatalogue again (emptyShop.strip, toJuce (server.root()));

@@ -119,7 +119,8 @@ JackDummyServer::JackDummyServer()
     server = std::make_unique<ChildProgram> (std::vector<std::string> { "jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "44100", "-p", "512" },
                                              "/dev/null");
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (20);
+    // Only a guard against a server that never comes: a busy machine starts it slowly.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
 
     while (server->isRunning() && std::chrono::steady_clock::now() < deadline)
     {
@@ -137,13 +138,14 @@ JackDummyServer::~JackDummyServer()
 {
     server->signal (SIGTERM);
 
-    if (! server->waitForExit (10000).has_value())
+    if (! server->waitForExit (60000).has_value())
         server->signal (SIGKILL);
 }
 
 // A JACK client that connects while another one registers can hang in libjack; a query
-// that takes that long is stopped and counts as no answer, so the caller just asks again.
+// that takes far longer than a busy machine needs is stopped and counts as no answer, so the
+// caller just asks again.
 std::string JackDummyServer::portsAndConnections()
 {
-    return outputOf ("timeout -k 1 5 jack_lsp -c 2>/dev/null");
+    return outputOf ("timeout -k 1 20 jack_lsp -c 2>/dev/null");
 }

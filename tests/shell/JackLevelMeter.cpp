@@ -37,11 +37,49 @@ bool JackLevelMeter::listenTo (const std::string& leftPort, const std::string& r
         && jack_connect (client, rightPort.c_str(), jack_port_name (inputs[1])) == 0;
 }
 
+namespace
+{
+constexpr auto patience = std::chrono::seconds (60);
+}
+
+bool JackLevelMeter::letPass (int milliseconds)
+{
+    if (client == nullptr)
+        return false;
+
+    const auto frames = (std::uint64_t) milliseconds * jack_get_sample_rate (client) / 1000;
+    const auto until = framesHeard.load() + frames;
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+
+    while (framesHeard.load() < until)
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+
+    return true;
+}
+
 float JackLevelMeter::peakOver (int milliseconds)
 {
     takePeak();
-    std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
-    return takePeak();
+    return letPass (milliseconds) ? takePeak() : 0.0f;
+}
+
+float JackLevelMeter::waitForPeakAbove (float level)
+{
+    const auto deadline = std::chrono::steady_clock::now() + patience;
+    float largest = 0.0f;
+
+    while (largest <= level && std::chrono::steady_clock::now() < deadline)
+    {
+        largest = std::fmax (largest, takePeak());
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
+
+    return largest > level ? largest : 0.0f;
 }
 
 int JackLevelMeter::process (jack_nframes_t numFrames, void* arg)
@@ -64,5 +102,6 @@ int JackLevelMeter::process (jack_nframes_t numFrames, void* arg)
     {
     }
 
+    meter.framesHeard.fetch_add (numFrames);
     return 0;
 }

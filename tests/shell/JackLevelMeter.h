@@ -3,6 +3,7 @@
 #include <jack/jack.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 // A JACK client of this test process with two inputs that keeps the peak of what reaches
@@ -24,8 +25,17 @@ public:
     // The largest magnitude since the last call.
     float takePeak() { return peak.exchange (0.0f); }
 
-    // The peak over the next milliseconds.
+    // Time here is the audio's: a busy machine may deliver it late, and the meter waits for
+    // it (a minute at most, which only guards against a stopped server).
+
+    // The peak over the next milliseconds of audio.
     float peakOver (int milliseconds);
+
+    // Lets that much audio pass; false if it did not come.
+    bool letPass (int milliseconds);
+
+    // Waits for a magnitude above the level; the largest seen on the way, 0 if none came.
+    float waitForPeakAbove (float level);
 
 private:
     static int process (jack_nframes_t numFrames, void* meter);
@@ -33,4 +43,5 @@ private:
     jack_client_t* client = nullptr;
     jack_port_t* inputs[2] {};
     std::atomic<float> peak { 0.0f };
+    std::atomic<std::uint64_t> framesHeard { 0 };
 };

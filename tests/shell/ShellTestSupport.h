@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeAudioDevice.h"
+#include "MessageLoop.h"
 #include "ParameterTable.h"
 #include "PluginProjectAudioProcessor.h"
 #include "StandalonePluginHolder.h"
@@ -33,16 +34,11 @@ protected:
         folder.deleteRecursively();
     }
 
-    // Lets queued messages (value listeners, change messages, async calls) arrive.
-    static void deliver (int milliseconds = 50) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+    // Lets queued messages (value listeners, change messages, async calls) and timers due by
+    // then arrive, however late a busy machine delivers them.
+    static void deliver() { MessageLoop::runTimersDueWithin (50); }
 
-    static bool deliverUntil (const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 200 && ! condition(); ++i)
-            deliver (10);
-
-        return condition();
-    }
+    static bool deliverUntil (const std::function<bool()>& condition) { return MessageLoop::runUntil (condition); }
 
     static PluginProjectAudioProcessor& instrument (OrbStandalone::StandalonePluginHolder& holder)
     {

@@ -36,7 +36,8 @@ private:
         auto* holder = OrbStandalone::StandalonePluginHolder::getInstance();
         observed.holderFound = observed.holderFound || holder != nullptr;
 
-        if (juce::Time::getMillisecondCounter() - started > 60000)
+        // Only a guard against a step that never ends: a busy machine takes its time.
+        if (juce::Time::getMillisecondCounter() - started > 300000)
         {
             observed.stuckIn = stepName();
             quit();

@@ -15,7 +15,7 @@
 
 namespace
 {
-bool waitFor (const std::function<bool()>& condition, int seconds = 30)
+bool waitFor (const std::function<bool()>& condition, int seconds = 60)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (seconds);
 
@@ -59,7 +59,7 @@ std::optional<WindowCapture> paintedWindow()
 void quitByInterrupt (ChildProgram& program, const juce::File& log)
 {
     program.signal (SIGINT);
-    const auto exitCode = program.waitForExit (30000);
+    const auto exitCode = program.waitForExit (60000);
     ASSERT_TRUE (exitCode.has_value()) << "the program did not quit";
     EXPECT_EQ (*exitCode, 0) << log.loadFileAsString();
 }
@@ -114,7 +114,7 @@ TEST (StandaloneProgram, StartsAfreshBesideASettingsFileItCannotRead)
     ASSERT_TRUE (program.isRunning()) << log.loadFileAsString();
 
     program.signal (SIGINT);
-    const auto exitCode = program.waitForExit (30000);
+    const auto exitCode = program.waitForExit (60000);
     ASSERT_TRUE (exitCode.has_value()) << "the program did not quit";
     EXPECT_EQ (*exitCode, 0) << log.loadFileAsString();
 
@@ -155,33 +155,52 @@ TEST (StandaloneProgram, ABarClickedInItsWindowSoundsAndThePedalButtonSustainsIt
 
     const auto click = [] (juce::Point<int> at) {
         ASSERT_TRUE (pressInWindow ("Glockwave", at.x, at.y));
-        std::this_thread::sleep_for (std::chrono::milliseconds (60));
         ASSERT_TRUE (releaseInWindow ("Glockwave", at.x, at.y));
     };
 
-    // The level half a second after the bar is let go, against the stroke's own.
+    // A bar played, and its level after it is let go against its level just before. Time
+    // here is the audio's; a busy machine may also be slow to hand the program its window's
+    // events, so the stroke is awaited and the release given a second and a half.
     const auto ringAfterRelease = [&] (const char* picture) {
         EXPECT_TRUE (pressInWindow ("Glockwave", bar60.x, bar60.y));
-        const auto struck = meter.peakOver (250);
+        EXPECT_GT (meter.waitForPeakAbove (0.05f), 0.05f) << "a click on a bar plays it";
 
         if (const auto playing = captureWindow ("Glockwave"))
         {
             EXPECT_TRUE (writeReviewPicture (picture, toImage (*playing)));
         }
 
+        const auto held = meter.peakOver (100);
         EXPECT_TRUE (releaseInWindow ("Glockwave", bar60.x, bar60.y));
-        std::this_thread::sleep_for (std::chrono::milliseconds (500));
+        EXPECT_TRUE (meter.letPass (1500));
         const auto after = meter.peakOver (200);
-        EXPECT_GT (struck, 0.05f) << "a click on a bar plays it";
-        return struck > 0.0f ? after / struck : 1.0f;
+        return held > 0.0f ? after / held : 1.0f;
+    };
+
+    // The pedal button as the window shows it: brighter once the program has taken a click.
+    const auto pedalBrightness = [&] {
+        const auto capture = captureWindow ("Glockwave");
+
+        if (! capture.has_value())
+            return 0.0f;
+
+        const auto image = toImage (*capture);
+        float sum = 0.0f;
+
+        for (int dy = -4; dy <= 4; ++dy)
+            for (int dx = -4; dx <= 4; ++dx)
+                sum += image.getPixelAt (pedal.x + dx, pedal.y + dy).getBrightness();
+
+        return sum / 81.0f;
     };
 
     EXPECT_LT (meter.peakOver (300), 1.0e-4f) << "silent before the click";
     const auto damped = ringAfterRelease ("editor-window/standalone-program-playing");
     EXPECT_LT (damped, 0.05f);
 
+    const auto pedalUp = pedalBrightness();
     click (pedal);
-    std::this_thread::sleep_for (std::chrono::milliseconds (500));
+    EXPECT_TRUE (waitFor ([&] { return pedalBrightness() > pedalUp + 0.1f; })) << "the pedal button never showed the pedal down";
     const auto sustained = ringAfterRelease ("editor-window/standalone-program-pedal-down");
     EXPECT_GT (sustained, 0.1f);
     EXPECT_GT (sustained, 10.0f * damped);

@@ -1,6 +1,21 @@
 #pragma once
 
+#include <csignal>
 #include <cstdlib>
+#include <pthread.h>
+
+// JUCE 7.0.5 gives a web view's process (a fork of the program that runs WebKit, with no new
+// program of its own) a second and a half to quit when the view goes, then sends it SIGTERM
+// and waits until it has exited; a process that the signal ends never has, and that wait
+// spins for ever. A busy machine can take longer than that to close WebKit, so in the test
+// programs such a process exits on SIGTERM. Forks that start another program (the X server,
+// the standalone program) get the default back with it.
+inline void letWebViewProcessesExitOnSigterm()
+{
+    [[maybe_unused]] static const auto registered = ::pthread_atfork (nullptr, nullptr, [] {
+        std::signal (SIGTERM, [] (int) { std::_Exit (0); });
+    });
+}
 
 // WebKit on a bare virtual display without a graphics card: software drawing only, and
 // nothing that could reach out (accessibility bus, settings daemon, session bus, proxy
@@ -13,4 +28,5 @@ inline void keepWebKitQuiet()
     ::setenv ("GSETTINGS_BACKEND", "memory", 1);
     ::setenv ("GIO_USE_PROXY_RESOLVER", "dummy", 1);
     ::setenv ("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/glockwave-test-bus", 1);
+    letWebViewProcessesExitOnSigterm();
 }

@@ -18,7 +18,8 @@
 
 namespace
 {
-constexpr int startTimeoutMilliseconds = 15000;
+// Only a guard against a server that never answers: a busy machine starts it slowly.
+constexpr int startTimeoutMilliseconds = 60000;
 constexpr int maxAttempts = 200;
 constexpr int notInstalled = 127; // the exit status of a child whose exec failed
 

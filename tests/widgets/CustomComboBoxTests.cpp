@@ -23,10 +23,7 @@ juce::ComponentAnimator& desktopAnimator()
 }
 
 // Other tests' animations run on the same desktop animator; several checks need it idle.
-void letTheDesktopAnimatorRest()
-{
-    WidgetTest::pumpMessagesUntil ([] { return ! desktopAnimator().isAnimating(); });
-}
+using WidgetTest::letTheDesktopAnimatorRest;
 
 const juce::Colour textColour (0xffe8e8e8);
 const juce::Colour listColour (0xff203040);
@@ -200,34 +197,33 @@ TEST (OrbCustomComboBox, TheListOpensBelowOrAboveAsTheRoomAllows)
 
 TEST (OrbCustomComboBox, TheListGrowsToItsPlaceAndScrollsTheSelectedRowToTheTop)
 {
-    // Long enough that a busy machine still shows steps between the two ends.
     ComboScene scene ({ 50, 100, 120, 24 }, 20, 600);
     scene.box->setSelectedId (4);
+
+    // The growth is timed by a clock the test moves: it eases in and out, 2t^2 of the way in
+    // the first half and symmetrically in the second, from the box's lower edge.
+    letTheDesktopAnimatorRest();
+    HeldClock clock;
     scene.box->showPopup();
 
     auto& viewport = scene.box->getViewport();
-    const juce::Rectangle<int> final (50, 124, 120, 176);
-    int heightsSeen = 0;
-    int lastHeight = 0;
-
-    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&]
-    {
-        const auto h = viewport.getHeight();
-
-        if (h != lastHeight)
-        {
-            EXPECT_GT (h, lastHeight) << "the list only grows";
-            EXPECT_EQ (viewport.getY(), 124) << "from the box's lower edge";
-            lastHeight = h;
-            ++heightsSeen;
-        }
-
-        return viewport.getBounds() == final;
-    }));
-
-    EXPECT_GE (heightsSeen, 2) << "the list jumped to its place";
+    EXPECT_EQ (viewport.getBounds(), juce::Rectangle<int> (50, 124, 120, 0));
     EXPECT_EQ (viewport.getViewPositionY(), 72) << "row 4 at the top";
 
+    const struct
+    {
+        int milliseconds, height;
+    } steps[] = { { 150, 22 }, { 300, 88 }, { 450, 154 }, { 600, 176 } };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (testing::Message() << step.milliseconds << " ms");
+        WidgetTest::stepTo (clock, step.milliseconds, [&] { return viewport.getHeight(); });
+        EXPECT_EQ (viewport.getBounds(), juce::Rectangle<int> (50, 124, 120, step.height));
+    }
+
+    EXPECT_FALSE (desktopAnimator().isAnimating (&viewport));
+    EXPECT_EQ (viewport.getViewPositionY(), 72) << "row 4 at the top";
     EXPECT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return scene.box->isPopupShown(); }));
 }
 
@@ -582,7 +578,7 @@ TEST (OrbCustomComboBox, AClickOnARowChoosesClosesAndThenReports)
     // The parent's clicks no longer reach the box.
     window.press ({ 300.0f, 250.0f });
     window.release ({ 300.0f, 250.0f });
-    WidgetTest::pumpMessages (100);
+    WidgetTest::runTimersDueWithin (60);
     EXPECT_TRUE (scene.listIsGone());
     EXPECT_EQ (changes, 1);
 }
@@ -657,7 +653,9 @@ TEST (OrbCustomComboBox, AClickOutsideTheListClosesIt)
         }
         else
         {
-            WidgetTest::pumpMessages (150);
+            // A closing would have begun at once and ended one animation time later.
+            EXPECT_FALSE (desktopAnimator().isAnimating (&scene.box->getViewport()));
+            WidgetTest::runTimersDueWithin (60);
             EXPECT_TRUE (scene.listIsInParent());
             EXPECT_TRUE (scene.box->isPopupShown());
         }
@@ -711,7 +709,8 @@ TEST (OrbCustomComboBox, EscapeClosesTheOpenListAndEveryKeyIsTaken)
         }
         else
         {
-            WidgetTest::pumpMessages (150);
+            EXPECT_FALSE (desktopAnimator().isAnimating (&scene.box->getViewport()));
+            WidgetTest::runTimersDueWithin (60);
             EXPECT_TRUE (scene.box->isPopupShown());
         }
     }
@@ -758,7 +757,7 @@ TEST (OrbCustomComboBox, ABoxDeletedWhileItsListIsOpenLeavesNothingBehind)
         // Clicks on the parent and the delayed steps find no box.
         window.press ({ 300.0f, 250.0f });
         window.release ({ 300.0f, 250.0f });
-        WidgetTest::pumpMessages (150);
+        WidgetTest::runTimersDueWithin (60);
         EXPECT_EQ (scene.parent.getNumChildComponents(), 0);
     }
 }
@@ -779,7 +778,7 @@ TEST (OrbCustomComboBox, ABoxTakenFromItsParentOrHiddenTakesItsListAlong)
             scene.parent.removeChildComponent (scene.box.get());
 
         EXPECT_TRUE (scene.listIsGone());
-        WidgetTest::pumpMessages (150);
+        WidgetTest::runTimersDueWithin (60);
         EXPECT_FALSE (scene.box->isPopupShown()) << "the opening step found the list gone";
 
         // The old parent's clicks do not reach the box.
@@ -813,17 +812,23 @@ TEST (OrbCustomComboBox, AClosingStepDueAfterAReopeningLeavesTheNewListAlone)
     ASSERT_TRUE (window.isOpen()) << "needs a display";
     openByClick (scene, window);
 
-    // Two closings in a row (a click outside, then one on the box while it shrinks), and the
-    // list opened again as soon as the first closing step has run.
+    // Two closings in a row (a click outside, then one on the box 60 ms later while it
+    // shrinks), and the list opened again as soon as the first closing step has run. Timers
+    // fire in the order they fall due, so these steps come in this order however late.
     scene.box->hidePopup();
-    WidgetTest::pumpMessages (60);
-    scene.box->hidePopup();
-    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return ! scene.box->isPopupShown(); }));
-    scene.box->showPopup();
+    juce::Timer::callAfterDelay (60, [&] { scene.box->hidePopup(); });
+    bool reopened = false;
+    juce::Timer::callAfterDelay (150, [&]
+    {
+        EXPECT_FALSE (scene.box->isPopupShown()) << "the first closing step has run";
+        EXPECT_TRUE (scene.listIsGone());
+        scene.box->showPopup();
+        reopened = true;
+    });
 
     ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&]
     {
-        return scene.box->isPopupShown() && ! desktopAnimator().isAnimating (&scene.box->getViewport());
+        return reopened && scene.box->isPopupShown() && ! desktopAnimator().isAnimating (&scene.box->getViewport());
     }));
     EXPECT_TRUE (scene.listIsInParent());
     EXPECT_EQ (scene.box->getViewport().getHeight(), 120);

@@ -19,7 +19,9 @@ namespace
 // juce::Button keeps its mouse handlers protected; through juce::Component they are public.
 juce::Component& asComponent (juce::Component& c) { return c; }
 
+using WidgetTest::alphaStep;
 using WidgetTest::coloursNear;
+using WidgetTest::FadeStep;
 using WidgetTest::mouseEvent;
 using WidgetTest::snapshot;
 
@@ -230,7 +232,7 @@ TEST (OrbDialogWindow, ShowingMakesItModalOnceAndCloseEndsItWithoutAnswering)
     scene.dialog.close();
     EXPECT_FALSE (scene.dialog.isCurrentlyModal (false));
     EXPECT_FALSE (scene.dialog.isVisible());
-    WidgetTest::pumpMessages (50);
+    WidgetTest::deliverPostedMessages();
     EXPECT_TRUE (scene.answers.empty());
 }
 
@@ -496,33 +498,65 @@ TEST (OrbDialogWindow, FadesInOver150MsAndOutThroughAProxyOver150Ms)
     WidgetTest::DesktopWindow window (scene.parent);
     ASSERT_TRUE (window.isOpen()) << "needs a display";
 
+    // The desktop animator's steps come from a clock the test moves, so each step below is
+    // taken by whichever tick comes first, however late.
     letTheDesktopAnimatorRest();
-    auto start = juce::Time::getMillisecondCounterHiRes();
+    HeldClock clock;
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+
+    // Linear in alpha, and not opaque before the 150 ms are up.
+    const FadeStep fadeIn[] = { { 30, 0.2f }, { 75, 0.5f }, { 120, 0.8f }, { 149, 149.0f / 150.0f }, { 150, 1.0f } };
+
     scene.ask();
+    EXPECT_TRUE (scene.dialog.isVisible());
     EXPECT_EQ (scene.dialog.getAlpha(), 0.0f);
 
-    bool sawPartlyFaded = false;
-    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&]
+    for (const auto& step : fadeIn)
     {
-        sawPartlyFaded = sawPartlyFaded || (scene.dialog.getAlpha() > 0.0f && scene.dialog.getAlpha() < 1.0f);
-        return scene.dialog.getAlpha() == 1.0f;
-    }));
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 149.0);
-    EXPECT_TRUE (sawPartlyFaded);
+        SCOPED_TRACE (testing::Message() << "fade-in at " << step.milliseconds << " ms");
+        const auto alpha = WidgetTest::stepTo (clock, step.milliseconds, [&] { return scene.dialog.getAlpha(); });
+        EXPECT_NEAR (alpha, step.alpha, alphaStep);
+        EXPECT_EQ (alpha == 1.0f, step.milliseconds == 150);
+    }
+
+    EXPECT_FALSE (animator.isAnimating (&scene.dialog));
 
     // Shown again while opaque, it does not fade in again.
     scene.ask();
     EXPECT_EQ (scene.dialog.getAlpha(), 1.0f);
+    EXPECT_FALSE (animator.isAnimating (&scene.dialog));
 
+    // The fade-out shows a picture of the dialog in its place, behind the hidden dialog.
     const auto children = scene.parent.getNumChildComponents();
-    letTheDesktopAnimatorRest();
-    start = juce::Time::getMillisecondCounterHiRes();
+    const auto centre = scene.dialog.getBounds().getCentre();
+    const auto panelAlpha = (float) editorPanelColour.getAlpha();
     scene.dialog.close();
     EXPECT_FALSE (scene.dialog.isVisible());
-    EXPECT_EQ (scene.parent.getNumChildComponents(), children + 1) << "no proxy fades out in its place";
+    ASSERT_EQ (scene.parent.getNumChildComponents(), children + 1) << "no proxy fades out in its place";
 
-    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return scene.parent.getNumChildComponents() == children; }));
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 149.0);
+    const juce::Component::SafePointer<juce::Component> proxy (
+        scene.parent.getChildComponent (scene.parent.getIndexOfChildComponent (&scene.dialog) - 1));
+    ASSERT_NE (proxy, nullptr);
+    EXPECT_EQ (proxy->getBounds(), scene.dialog.getBounds());
+    EXPECT_EQ (proxy->getAlpha(), 1.0f);
+
+    const FadeStep fadeOut[] = { { 30, 0.8f }, { 75, 0.5f }, { 149, 1.0f / 150.0f } };
+
+    for (const auto& step : fadeOut)
+    {
+        SCOPED_TRACE (testing::Message() << "fade-out at " << step.milliseconds << " ms");
+        EXPECT_NEAR (WidgetTest::stepTo (clock, 150 + step.milliseconds, [&] { return proxy->getAlpha(); }), step.alpha, alphaStep);
+
+        // What the screen shows at the panel's centre: the panel's colour, fading.
+        const auto shown = snapshot (scene.parent).getPixelAt (centre.x, centre.y);
+        EXPECT_NEAR ((float) shown.getAlpha(), panelAlpha * step.alpha, 2.0f);
+    }
+
+    clock.advanceTo (300);
+    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return proxy == nullptr; }));
+    EXPECT_EQ (scene.parent.getNumChildComponents(), children);
+    EXPECT_FALSE (scene.dialog.isVisible());
+    EXPECT_FALSE (animator.isAnimating());
 }
 
 TEST (OrbDialogWindow, APressOnThePanelBringsItToTheFrontWithTheFocus)

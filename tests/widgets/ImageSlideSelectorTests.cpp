@@ -181,7 +181,7 @@ TEST (OrbImageSlideSelector, ValuesMapToPicturesTruncatedAndKeptInTheStrip)
 TEST (OrbImageSlideSelector, SetValueGlidesToThePictureWithoutAReport)
 {
     SelectorScene scene;
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    HeldClock clock;
     scene.selector.setValue (0.75);
 
     EXPECT_EQ (scene.selector.getCurrentIndex(), 3);
@@ -189,21 +189,22 @@ TEST (OrbImageSlideSelector, SetValueGlidesToThePictureWithoutAReport)
     EXPECT_EQ (scene.selector.getTimerInterval(), 50);
     EXPECT_EQ (scene.selector.getViewPositionX(), 0);
 
-    std::vector<int> positions;
-    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&]
+    // The glide starts on the timer and then takes 500 ms by the held clock: a fast start and
+    // an eased end (the distance covered is 1 - (1 - t)^2), until it rounds onto its last
+    // pixel at 96 % of the time.
+    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return scene.selector.isSnapping(); }));
+    const struct
     {
-        if (positions.empty() || positions.back() != scene.selector.getViewPositionX())
-            positions.push_back (scene.selector.getViewPositionX());
+        int milliseconds, position;
+    } steps[] = { { 50, 57 }, { 125, 131 }, { 250, 225 }, { 375, 281 }, { 479, 299 }, { 480, 300 } };
 
-        return ! scene.selector.isSnapping() && scene.selector.getViewPositionX() == 300;
-    }));
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (testing::Message() << step.milliseconds << " ms");
+        EXPECT_EQ (WidgetTest::stepTo (clock, step.milliseconds, [&] { return scene.selector.getViewPositionX(); }), step.position);
+        EXPECT_EQ (scene.selector.isSnapping(), step.position != 300);
+    }
 
-    // The glide of 500 ms, whose eased end rounds onto its last pixel after 96 % of the time
-    // (the distance covered is 1 - (1 - t)^2). The 50 ms before it are a timer's first
-    // interval, which JUCE may cut short.
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 0.959 * 500.0 - 2.0);
-    EXPECT_GT (positions.size(), 3u) << "the strip jumped instead of gliding";
-    EXPECT_TRUE (std::is_sorted (positions.begin(), positions.end()));
     EXPECT_EQ (pictureShown (scene.selector), 3);
     EXPECT_TRUE (scene.changes.empty());
     EXPECT_TRUE (scene.clicks.empty());
@@ -211,7 +212,7 @@ TEST (OrbImageSlideSelector, SetValueGlidesToThePictureWithoutAReport)
     // A value on the picture already shown changes nothing.
     scene.selector.setValue (0.8);
     EXPECT_EQ (scene.selector.getCurrentIndex(), 3);
-    WidgetTest::pumpMessages (100);
+    ASSERT_TRUE (scene.comeToRest());
     EXPECT_EQ (scene.selector.getViewPositionX(), 300);
     EXPECT_TRUE (scene.changes.empty());
 }
@@ -284,21 +285,27 @@ TEST (OrbImageSlideSelector, AMiddleTapWithoutClickFunctionOrADraggedReleaseOnly
 TEST (OrbImageSlideSelector, APressStopsTheGlideWhereItIs)
 {
     SelectorScene scene;
+    HeldClock clock;
     scene.selector.setValue (1.0);
-    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return scene.selector.getViewPositionX() > 50; }));
+    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return scene.selector.isSnapping(); }));
+
+    // A quarter of the way in time, 0.4375 of the way to 400.
+    ASSERT_EQ (WidgetTest::stepTo (clock, 125, [&] { return scene.selector.getViewPositionX(); }), 175);
 
     scene.selector.mouseDown (tapOn (scene.selector, 50.0f, 1));
-    const auto stoppedAt = scene.selector.getViewPositionX();
     EXPECT_FALSE (scene.selector.isSnapping());
-    WidgetTest::pumpMessages (120);
-    EXPECT_EQ (scene.selector.getViewPositionX(), stoppedAt);
-    EXPECT_LT (stoppedAt, 400);
+    clock.advanceTo (250);
+    WidgetTest::deliverPostedMessages();
+    EXPECT_EQ (scene.selector.getViewPositionX(), 175);
 
-    // The release of that press lets the strip rest on the nearest picture.
+    // The release of that press lets the strip glide back to the nearest picture.
     scene.selector.onClick = nullptr;
     scene.selector.mouseUp (tapOn (scene.selector, 50.0f, 1));
+    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return scene.selector.isSnapping(); }));
+    clock.advanceTo (750);
     ASSERT_TRUE (scene.settle());
-    EXPECT_EQ (scene.selector.getCurrentIndex(), juce::roundToInt (stoppedAt / 100.0));
+    EXPECT_EQ (scene.selector.getCurrentIndex(), 2);
+    EXPECT_EQ (scene.selector.getViewPositionX(), 200);
 }
 
 TEST (OrbImageSlideSelector, ADragReportsEachPictureAndTheStripComesToRestOnOne)

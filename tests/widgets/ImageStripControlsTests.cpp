@@ -430,7 +430,9 @@ TEST (ImgToggleButton, ALongPressReplacesTheClickEvenAfterACancellingDrag)
         if (dragAwayFirst)
             button.mouseDrag (mouseEvent (button, at + juce::Point<float> (100.0f, 0.0f), at, left));
 
-        WidgetTest::pumpMessages (500);
+        // The press arms a one-second timer, which a drag away does not stop.
+        EXPECT_TRUE (WidgetTest::timerOf (button).isTimerRunning());
+        EXPECT_EQ (WidgetTest::timerOf (button).getTimerInterval(), 1000);
         EXPECT_EQ (longPresses, 0);
         EXPECT_EQ (frameShownAt (button, 5, 5), dragAwayFirst ? 0 : 1);
 
@@ -439,7 +441,7 @@ TEST (ImgToggleButton, ALongPressReplacesTheClickEvenAfterACancellingDrag)
         EXPECT_EQ (frameShownAt (button, 5, 5), 0);
 
         button.mouseUp (mouseEvent (button, at, at, left));
-        WidgetTest::pumpMessages (100);
+        WidgetTest::deliverPostedMessages();
         EXPECT_EQ (clicks, 0);
         EXPECT_EQ (longPresses, 1);
         EXPECT_FALSE (button.getToggleState());

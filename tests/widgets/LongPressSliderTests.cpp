@@ -57,11 +57,16 @@ TEST (OrbLongPressSlider, HoldingStillForASecondCallsTheLongPressOnce)
         const juce::Point<float> at (10.0f, 10.0f);
         slider->mouseDown (mouseEvent (*slider, at, at, left));
 
-        // A timer never fires early; it may fire late on a busy machine.
-        WidgetTest::pumpMessages (500);
+        // The press arms a one-second timer; a busy machine may deliver it late.
+        const auto& timer = WidgetTest::timerOf (*slider);
+        EXPECT_TRUE (timer.isTimerRunning());
+        EXPECT_EQ (timer.getTimerInterval(), 1000);
         EXPECT_EQ (longPresses, 0);
         EXPECT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return longPresses > 0; }));
-        WidgetTest::pumpMessages (1200);
+
+        // Another second would have brought a second one.
+        EXPECT_FALSE (timer.isTimerRunning());
+        WidgetTest::runTimersDueWithin (1000);
         EXPECT_EQ (longPresses, 1);
 
         slider->mouseUp (mouseEvent (*slider, at, at, left));
@@ -86,7 +91,9 @@ TEST (OrbLongPressSlider, TheSlightestDragOrAReleaseCancelsTheLongPress)
         else
             slider->mouseDrag (mouseEvent (*slider, at + juce::Point<float> (0.0f, 0.4f), at, left));
 
-        WidgetTest::pumpMessages (1600);
+        // The long press was due a second after the press.
+        EXPECT_FALSE (WidgetTest::timerOf (*slider).isTimerRunning());
+        WidgetTest::runTimersDueWithin (1000);
         EXPECT_EQ (longPresses, 0);
     }
 }

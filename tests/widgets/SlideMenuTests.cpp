@@ -329,6 +329,7 @@ TEST (OrbSlideMenu, ShowingSlidesThePanelInAndFadesTheCoverIn)
     juce::Component sibling;
     scene.page.addAndMakeVisible (sibling);
 
+    HeldClock clock;
     scene.menu->showMenu();
     EXPECT_TRUE (scene.menu->isVisible());
     EXPECT_EQ (scene.page.getIndexOfChildComponent (scene.menu.get()), 1) << "in front of its siblings";
@@ -337,26 +338,27 @@ TEST (OrbSlideMenu, ShowingSlidesThePanelInAndFadesTheCoverIn)
     EXPECT_EQ (scene.menu->getCover().getAlpha(), 0.0f);
     EXPECT_TRUE (scene.menu->getCover().isVisible());
 
-    int lastX = -200;
-    float lastAlpha = 0.0f;
-    int steps = 0;
-
-    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&]
+    // Timed by a clock the test moves: the panel eases in and out, 2t^2 of the way in the
+    // first half and symmetrically in the second, while the cover's alpha follows t.
+    const auto hidden = scene.menu->getHiddenBounds();
+    const auto shown = scene.menu->getShownBounds();
+    const struct
     {
-        const auto x = scene.menu->getPanel().getX();
-        const auto alpha = scene.menu->getCover().getAlpha();
-        EXPECT_GE (x, lastX);
-        EXPECT_GE (alpha, lastAlpha);
+        int milliseconds;
+        double distance;
+    } steps[] = { { 150, 0.125 }, { 300, 0.5 }, { 450, 0.875 } };
 
-        if (x != lastX)
-            ++steps;
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (testing::Message() << step.milliseconds << " ms");
+        EXPECT_EQ (WidgetTest::stepTo (clock, step.milliseconds, [&] { return scene.menu->getPanel().getX(); }),
+                   hidden.getX() + juce::roundToInt ((shown.getX() - hidden.getX()) * step.distance));
+        EXPECT_NEAR (scene.menu->getCover().getAlpha(), (float) step.milliseconds / 600.0f, WidgetTest::alphaStep);
+        EXPECT_TRUE (scene.menu->getAnimator().isAnimating());
+    }
 
-        lastX = x;
-        lastAlpha = alpha;
-        return ! scene.menu->getAnimator().isAnimating();
-    }));
-
-    EXPECT_GE (steps, 2) << "the panel jumped";
+    clock.advanceTo (600);
+    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return ! scene.menu->getAnimator().isAnimating(); }));
     EXPECT_EQ (scene.menu->getPanel().getBounds(), scene.menu->getShownBounds());
     EXPECT_EQ (scene.menu->getCover().getAlpha(), 1.0f);
     EXPECT_TRUE (scene.menu->isVisible());
@@ -397,7 +399,7 @@ TEST (OrbSlideMenu, AChoiceIsReportedOnceThePanelHasSlidOut)
         EXPECT_TRUE (scene.choices.empty()) << "not before the slide has ended";
 
         ASSERT_TRUE (scene.hidden());
-        WidgetTest::pumpMessages (30);
+        WidgetTest::deliverPostedMessages();
 
         if (c.chosen >= 0)
             EXPECT_EQ (scene.choices, std::vector<int> { c.chosen });
@@ -439,7 +441,7 @@ TEST (OrbSlideMenu, EscapeClosesWithoutAChoiceAndEveryKeyIsTaken)
         }
         else
         {
-            WidgetTest::pumpMessages (120);
+            WidgetTest::deliverPostedMessages();
             EXPECT_TRUE (scene.menu->isVisible());
             EXPECT_EQ (scene.menu->getChosen(), -1);
         }
@@ -459,7 +461,7 @@ TEST (OrbSlideMenu, ASecondClickWhileSlidingOutKeepsTheChoice)
     EXPECT_EQ (scene.menu->getChosen(), 7);
 
     ASSERT_TRUE (scene.hidden());
-    WidgetTest::pumpMessages (30);
+    WidgetTest::deliverPostedMessages();
     EXPECT_EQ (scene.choices, std::vector<int> { 7 });
 }
 
@@ -469,12 +471,12 @@ TEST (OrbSlideMenu, ShowingAgainStartsAFreshGesture)
     scene.showAndSettle();
     scene.clickOn (scene.item (0));
     ASSERT_TRUE (scene.hidden());
-    WidgetTest::pumpMessages (30);
+    WidgetTest::deliverPostedMessages();
     ASSERT_EQ (scene.choices.size(), 1u);
 
     // The end of the new slide-in must not report the old choice again.
     scene.showAndSettle();
-    WidgetTest::pumpMessages (60);
+    WidgetTest::deliverPostedMessages();
     EXPECT_EQ (scene.menu->getChosen(), -1);
     EXPECT_TRUE (scene.menu->isVisible());
     EXPECT_EQ (scene.choices.size(), 1u);
@@ -487,7 +489,7 @@ TEST (OrbSlideMenu, ShowingAgainStartsAFreshGesture)
     scene.menu->hideMenu();
     scene.menu->showMenu();
     ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return ! scene.menu->getAnimator().isAnimating(); }));
-    WidgetTest::pumpMessages (60);
+    WidgetTest::deliverPostedMessages();
     EXPECT_TRUE (scene.menu->isVisible());
     EXPECT_EQ (scene.menu->getPanel().getBounds(), scene.menu->getShownBounds());
     EXPECT_EQ (scene.choices.size(), 1u);
@@ -512,7 +514,7 @@ TEST (OrbSlideMenu, AMenuDeletedWhileSlidingLeavesNothingBehind)
     WidgetTest::pumpMessages (20);
     scene.menu->hideMenu();
     scene.menu.reset();
-    WidgetTest::pumpMessages (150);
+    WidgetTest::deliverPostedMessages();
     EXPECT_EQ (scene.page.getNumChildComponents(), 0);
 }
 
@@ -609,7 +611,7 @@ TEST (OrbSlideMenu, InAWindowAClickOnASeparatorDoesNothingAndOneOnAnItemChooses)
         const auto at = w.centreOf (w.scene.item (separator));
         w.window.press (at);
         w.window.release (at);
-        WidgetTest::pumpMessages (150);
+        WidgetTest::deliverPostedMessages();
         EXPECT_TRUE (w.scene.menu->isVisible()) << separator;
         EXPECT_EQ (w.scene.menu->getChosen(), -1);
     }
@@ -618,7 +620,7 @@ TEST (OrbSlideMenu, InAWindowAClickOnASeparatorDoesNothingAndOneOnAnItemChooses)
     w.window.press (at);
     w.window.release (at);
     ASSERT_TRUE (w.scene.hidden());
-    WidgetTest::pumpMessages (30);
+    WidgetTest::deliverPostedMessages();
     EXPECT_EQ (w.scene.choices, std::vector<int> { 12 });
 }
 } // namespace

@@ -482,8 +482,7 @@ TEST (OrbTableList, DeleteSortAndSelectionReachTheOwner)
     EXPECT_EQ (deletes, (std::vector<int> { 4, 4 }));
 
     table.getHeader().setSortColumnId (1, false);
-    WidgetTest::pumpMessages (20);
-    ASSERT_FALSE (sorts.empty());
+    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return ! sorts.empty(); }));
     EXPECT_EQ (sorts.back(), std::make_pair (1, false));
 }
 
@@ -499,7 +498,7 @@ struct DragScene
 
     bool dragStarted()
     {
-        return WidgetTest::pumpMessagesUntil ([this] { return scene.list.isDraggingRow(); }, 5000);
+        return WidgetTest::pumpMessagesUntil ([this] { return scene.list.isDraggingRow(); });
     }
 
     TableScene scene;
@@ -556,10 +555,11 @@ TEST (OrbTableList, AReleaseBeforeTheDelayDragsNothing)
     DragScene drag (4, 600);
     ASSERT_TRUE (drag.window.isOpen()) << "needs a display";
 
+    // No message runs between the two, so the delay cannot pass however busy the machine.
     drag.window.press (TableScene::at (60, 1));
-    WidgetTest::pumpMessages (50);
+    EXPECT_TRUE (WidgetTest::timerOf (drag.scene.list).isTimerRunning());
     drag.window.release (TableScene::at (60, 3));
-    WidgetTest::pumpMessages (700);
+    WidgetTest::runTimersDueWithin (600);
 
     EXPECT_FALSE (drag.scene.list.isDraggingRow());
     EXPECT_TRUE (drag.moves.empty());
@@ -586,7 +586,7 @@ TEST (OrbTableList, NoDragWithoutADelayOrOutsideTheRows)
         DragScene drag (4, c.delay);
         ASSERT_TRUE (drag.window.isOpen()) << "needs a display";
         drag.window.press (c.press);
-        WidgetTest::pumpMessages (400);
+        WidgetTest::runTimersDueWithin (200);
         EXPECT_FALSE (drag.scene.list.isDraggingRow());
         drag.window.release (c.press);
         EXPECT_TRUE (drag.moves.empty());
@@ -605,7 +605,7 @@ TEST (OrbTableList, APressThatScrollsTheListFirstDragsNoRow)
         drag.window.dragTo (press - juce::Point<float> (0.0f, (float) dy));
 
     ASSERT_GT (drag.scene.list.getTable().getViewport()->getViewPositionY(), 0) << "the list did not scroll";
-    WidgetTest::pumpMessages (500);
+    WidgetTest::runTimersDueWithin (300);
     EXPECT_FALSE (drag.scene.list.isDraggingRow());
 
     drag.window.release (press - juce::Point<float> (0.0f, 60.0f));

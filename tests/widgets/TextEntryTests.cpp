@@ -10,7 +10,9 @@
 
 namespace
 {
+using WidgetTest::alphaStep;
 using WidgetTest::coloursNear;
+using WidgetTest::FadeStep;
 using WidgetTest::mouseEvent;
 using WidgetTest::snapshot;
 
@@ -45,7 +47,7 @@ struct EntryScene
     void pressInField (int keyCode)
     {
         field().keyPressed (juce::KeyPress (keyCode));
-        WidgetTest::pumpMessages (30);
+        WidgetTest::deliverPostedMessages();
     }
 
     juce::Component parent;
@@ -156,7 +158,7 @@ TEST (MobileStyleTextEditor, TheInitialTextIsSetWithoutAChangeMessage)
     scene.showSave ("Soft Mallets");
 
     EXPECT_EQ (scene.field().getText(), "Soft Mallets");
-    WidgetTest::pumpMessages (50);
+    WidgetTest::deliverPostedMessages();
     EXPECT_EQ (changes, 0);
 }
 
@@ -300,7 +302,7 @@ TEST (MobileStyleTextEditor, AReleaseOnTheClearButtonEmptiesTheFieldWithoutAChan
         int changes = 0;
         scene.field().onTextChange = [&] { ++changes; };
         scene.field().mouseUp (mouseEvent (scene.field(), c.release, c.release, left));
-        WidgetTest::pumpMessages (30);
+        WidgetTest::deliverPostedMessages();
 
         EXPECT_EQ (scene.field().getText(), c.clears ? juce::String() : juce::String ("Soft Mallets"));
         EXPECT_EQ (changes, 0);
@@ -339,14 +341,14 @@ TEST (MobileStyleTextEditor, ReturnAndOkCommitOnceBeforeTheFadeOutAndEscapeDoesN
         if (way == okButton)
         {
             scene.overlay->getOkButton()->triggerClick();
-            WidgetTest::pumpMessages (30);
+            WidgetTest::deliverPostedMessages();
         }
         else
         {
             scene.pressInField (way == returnKey ? juce::KeyPress::returnKey : juce::KeyPress::escapeKey);
         }
 
-        WidgetTest::pumpMessages (30);
+        WidgetTest::deliverPostedMessages();
         EXPECT_FALSE (scene.overlay->isVisible());
         EXPECT_EQ (scene.field().getText(), "Soft Mallets 2") << "hiding leaves the text as it was";
 
@@ -403,7 +405,7 @@ TEST (MobileStyleTextEditor, InAWindowTapsOnThePromptAndHintReachTheOverlayAndCa
 
         scene.showSave();
         scene.overlay->setHintText (saveHint);
-        WidgetTest::pumpMessages (30);
+        WidgetTest::deliverPostedMessages();
 
         const auto& label = target == 0 ? scene.overlay->getPromptLabel() : scene.overlay->getHintLabel();
         const auto at = target == 2 ? scene.field().getBounds().getCentre().toFloat() : label.getBounds().getCentre().toFloat();
@@ -441,19 +443,21 @@ TEST (MobileStyleTextEditor, AfterTheFadeInTheFieldHasTheFocusWithItsWholeTextSe
     WidgetTest::DesktopWindow window (scene.parent);
     ASSERT_TRUE (window.isOpen()) << "needs a display";
 
+    // The desktop animator's steps come from a clock the test moves.
     letTheDesktopAnimatorRest();
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    HeldClock clock;
     scene.showSave ("Soft Mallets");
     EXPECT_EQ (scene.overlay->getAlpha(), 0.0f);
 
-    bool sawPartlyFaded = false;
-    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&]
+    // Linear in alpha over 200 ms, and not opaque before they are up.
+    for (const auto& step : { FadeStep { 50, 0.25f }, FadeStep { 100, 0.5f }, FadeStep { 199, 199.0f / 200.0f },
+                              FadeStep { 200, 1.0f } })
     {
-        sawPartlyFaded = sawPartlyFaded || (scene.overlay->getAlpha() > 0.0f && scene.overlay->getAlpha() < 1.0f);
-        return scene.overlay->getAlpha() == 1.0f;
-    }));
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 199.0);
-    EXPECT_TRUE (sawPartlyFaded);
+        SCOPED_TRACE (testing::Message() << step.milliseconds << " ms");
+        const auto alpha = WidgetTest::stepTo (clock, step.milliseconds, [&] { return scene.overlay->getAlpha(); });
+        EXPECT_NEAR (alpha, step.alpha, alphaStep);
+        EXPECT_EQ (alpha == 1.0f, step.milliseconds == 200);
+    }
 
     ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return scene.field().hasKeyboardFocus (false); }));
     EXPECT_EQ (scene.field().getHighlightedRegion(), juce::Range<int> (0, 12));
@@ -481,14 +485,27 @@ TEST (MobileStyleTextEditor, FadesOutOver200MsThroughAProxy)
 
     const auto children = scene.parent.getNumChildComponents();
     letTheDesktopAnimatorRest();
-    const auto start = juce::Time::getMillisecondCounterHiRes();
+    HeldClock clock;
     scene.overlay->showEditor (false, "ignored", "ignored", 1, 1);
     EXPECT_FALSE (scene.overlay->isVisible());
-    EXPECT_EQ (scene.parent.getNumChildComponents(), children + 1) << "no proxy fades out in its place";
+    ASSERT_EQ (scene.parent.getNumChildComponents(), children + 1) << "no proxy fades out in its place";
     EXPECT_EQ (scene.field().getText(), "Soft Mallets");
 
-    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return scene.parent.getNumChildComponents() == children; }));
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 199.0);
+    const juce::Component::SafePointer<juce::Component> proxy (
+        scene.parent.getChildComponent (scene.parent.getIndexOfChildComponent (scene.overlay.get()) - 1));
+    ASSERT_NE (proxy, nullptr);
+    EXPECT_EQ (proxy->getBounds(), scene.overlay->getBounds());
+
+    for (const auto& step : { FadeStep { 50, 0.75f }, FadeStep { 100, 0.5f }, FadeStep { 199, 1.0f / 200.0f } })
+    {
+        SCOPED_TRACE (testing::Message() << step.milliseconds << " ms");
+        EXPECT_NEAR (WidgetTest::stepTo (clock, step.milliseconds, [&] { return proxy->getAlpha(); }), step.alpha, alphaStep);
+    }
+
+    clock.advanceTo (200);
+    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return proxy == nullptr; }));
+    EXPECT_EQ (scene.parent.getNumChildComponents(), children);
+    EXPECT_FALSE (scene.overlay->isVisible());
 }
 
 TEST (MobileStyleTextEditor, TheOwnerMayDeleteOrReopenTheOverlayFromItsCommitFunction)
@@ -521,7 +538,7 @@ TEST (MobileStyleTextEditor, TheOwnerMayDeleteOrReopenTheOverlayFromItsCommitFun
         };
 
         firstOk->triggerClick();
-        WidgetTest::pumpMessages (50);
+        WidgetTest::deliverPostedMessages();
         EXPECT_EQ (commits, 1);
         EXPECT_NE (scene.overlay->getOkButton(), nullptr);
         EXPECT_EQ (scene.field().getText(), "First (2)");
@@ -593,11 +610,11 @@ TEST (TextFieldWithLabel, TheInitialTextReachesOnTextChangeOnceAfterCreation)
     juce::StringArray texts;
     field.onTextChange = [&] (const juce::String& text) { texts.add (text); };
 
-    WidgetTest::pumpMessages (50);
+    WidgetTest::deliverPostedMessages();
     EXPECT_EQ (texts, juce::StringArray ("Jo"));
 
     field.editor->insertTextAtCaret ("hn");
-    WidgetTest::pumpMessages (50);
+    WidgetTest::deliverPostedMessages();
     EXPECT_EQ (texts, juce::StringArray ("Jo", "John"));
 }
 
@@ -609,7 +626,7 @@ TEST (TextFieldWithLabel, ForwardsReturnEscapeAndFocusLossOnlyWhenSet)
     field.editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
     field.editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
     field.editor->focusLost (juce::Component::focusChangedDirectly);
-    WidgetTest::pumpMessages (50);
+    WidgetTest::deliverPostedMessages();
 
     juce::StringArray events;
     field.onReturnKey = [&] { events.add ("return"); };
@@ -617,11 +634,11 @@ TEST (TextFieldWithLabel, ForwardsReturnEscapeAndFocusLossOnlyWhenSet)
     field.onFocusLost = [&] { events.add ("focus lost"); };
 
     field.editor->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
-    WidgetTest::pumpMessages (30);
+    WidgetTest::deliverPostedMessages();
     field.editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    WidgetTest::pumpMessages (30);
+    WidgetTest::deliverPostedMessages();
     field.editor->focusLost (juce::Component::focusChangedDirectly);
-    WidgetTest::pumpMessages (30);
+    WidgetTest::deliverPostedMessages();
 
     EXPECT_EQ (events, juce::StringArray ("return", "escape", "focus lost"));
 }

@@ -105,17 +105,7 @@ void pumpMessages (int milliseconds)
 
 bool pumpMessagesUntil (const std::function<bool()>& condition, int maxMilliseconds)
 {
-    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) maxMilliseconds;
-
-    while (! condition())
-    {
-        if (juce::Time::getMillisecondCounter() > end)
-            return false;
-
-        pumpMessages (10);
-    }
-
-    return true;
+    return MessageLoop::runUntil (condition, maxMilliseconds);
 }
 
 DesktopWindow::DesktopWindow (juce::Component& c)
@@ -170,7 +160,8 @@ void DesktopWindow::send (juce::Point<float> position, juce::ModifierKeys mods)
 
 void letTheDesktopAnimatorRest()
 {
-    pumpMessagesUntil ([] { return ! juce::Desktop::getInstance().getAnimator().isAnimating(); });
-    pumpMessages (40);
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+    const auto& timer = timerOf (animator);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! animator.isAnimating() && ! timer.isTimerRunning(); }));
 }
 } // namespace WidgetTest

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "HeldClock.h"
+#include "MessageLoop.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <type_traits>
 #include <vector>
 
 namespace WidgetTest
@@ -33,11 +37,43 @@ void pumpMessages (int milliseconds);
 
 // Runs the message loop until the condition holds or the time is up; true if it held.
 // The limit only guards against a hang: a loaded machine may deliver timers late.
-bool pumpMessagesUntil (const std::function<bool()>& condition, int maxMilliseconds = 10000);
+bool pumpMessagesUntil (const std::function<bool()>& condition, int maxMilliseconds = 60000);
 
-// A fade is timed by the desktop animator's timer, from its last tick when the timer is
-// already running for other components. Letting those end first makes a fade started now
-// timed from now, so that it cannot end before its duration (less a millisecond of rounding).
+using MessageLoop::deliverPostedMessages;
+using MessageLoop::runTimersDueWithin;
+
+// The timer of a widget that keeps juce::Timer as a private base, which a C-style cast
+// still reaches.
+template <typename Widget>
+juce::Timer& timerOf (Widget& widget)
+{
+    static_assert (std::is_base_of_v<juce::Timer, std::remove_const_t<Widget>>);
+    return (juce::Timer&) const_cast<std::remove_const_t<Widget>&> (widget);
+}
+
+// Moves a held clock on and runs the message loop until an animator's next tick has changed
+// what `read` reads; returns what it reads then.
+template <typename Read>
+auto stepTo (HeldClock& clock, int milliseconds, Read&& read)
+{
+    const auto before = read();
+    clock.advanceTo (milliseconds);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return read() != before; })) << "nothing moved at " << milliseconds << " ms";
+    return read();
+}
+
+// A fade's alpha at a time after it began; a component keeps its alpha in 255 steps.
+struct FadeStep
+{
+    int milliseconds;
+    float alpha;
+};
+
+constexpr float alphaStep = 1.0f / 255.0f;
+
+// The desktop animator times a new animation from its last tick while its timer runs, which
+// it does for a tick after its last animation was cancelled. Waiting until the timer has
+// stopped makes an animation started now timed from now.
 void letTheDesktopAnimatorRest();
 
 // Shows a component in a window of its own and feeds it mouse input through the window,

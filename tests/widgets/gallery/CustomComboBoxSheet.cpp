@@ -74,7 +74,7 @@ struct ComboScene
     void openAndSettle()
     {
         box.showPopup();
-        const auto end = juce::Time::getMillisecondCounter() + 3000;
+        const auto end = juce::Time::getMillisecondCounter() + 60000;
 
         while ((! box.isPopupShown() || juce::Desktop::getInstance().getAnimator().isAnimating())
                && juce::Time::getMillisecondCounter() < end)

@@ -61,7 +61,7 @@ struct MenuScene
     void showAndSettle()
     {
         menu.showMenu();
-        const auto end = juce::Time::getMillisecondCounter() + 3000;
+        const auto end = juce::Time::getMillisecondCounter() + 60000;
 
         while (menu.getAnimator().isAnimating() && juce::Time::getMillisecondCounter() < end)
             runMessageLoop (10);
