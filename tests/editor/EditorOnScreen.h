@@ -33,9 +33,7 @@ public:
     void click (juce::Component& component, juce::Point<int> where)
     {
         const auto at = editor.getLocalPoint (&component, where);
-        ASSERT_TRUE (pressInWindow (title, at.x, at.y));
-        WidgetTest::pumpMessages (60);
-        ASSERT_TRUE (releaseInWindow (title, at.x, at.y));
+        ASSERT_TRUE (clickInWindow (title, at.x, at.y));
         WidgetTest::pumpMessages (60);
     }
 

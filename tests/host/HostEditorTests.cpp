@@ -47,9 +47,7 @@ double differingShare (const juce::Image& a, const juce::Image& b)
 
 void clickAt (int x, int y)
 {
-    ASSERT_TRUE (pressInWindow (windowTitle, x, y));
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (60);
-    ASSERT_TRUE (releaseInWindow (windowTitle, x, y));
+    ASSERT_TRUE (clickInWindow (windowTitle, x, y));
 }
 
 // The plug-in's editor in a window of its own at (20, 20), as a host shows it.

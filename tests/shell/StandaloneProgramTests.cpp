@@ -154,8 +154,7 @@ TEST (StandaloneProgram, ABarClickedInItsWindowSoundsAndThePedalButtonSustainsIt
     ASSERT_TRUE (meter.listenTo ("Glockwave:out_1", "Glockwave:out_2"));
 
     const auto click = [] (juce::Point<int> at) {
-        ASSERT_TRUE (pressInWindow ("Glockwave", at.x, at.y));
-        ASSERT_TRUE (releaseInWindow ("Glockwave", at.x, at.y));
+        ASSERT_TRUE (clickInWindow ("Glockwave", at.x, at.y));
     };
 
     // A bar played, and its level after it is let go against its level just before. Time

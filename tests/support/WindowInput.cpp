@@ -78,6 +78,11 @@ bool releaseInWindow (const std::string& title, int x, int y)
     return sendButtons (title, x, y, 1, { false });
 }
 
+bool clickInWindow (const std::string& title, int x, int y)
+{
+    return sendButtons (title, x, y, 1, { true, false });
+}
+
 bool turnWheelInWindow (const std::string& title, int x, int y, int notches)
 {
     // X reports each notch as a click of button 4 (away from the user) or 5 (towards).

@@ -18,6 +18,9 @@ bool pressInWindow (const std::string& title, int x, int y);
 // Moves the pointer only; with the button down, that is a drag.
 bool moveInWindow (const std::string& title, int x, int y);
 bool releaseInWindow (const std::string& title, int x, int y);
+// Presses and releases at once: JUCE takes a press held over 300 ms (by the X server's clock)
+// for a long press or a drag, which a busy machine could make of a press and a later release.
+bool clickInWindow (const std::string& title, int x, int y);
 
 // Turns the wheel over the window's point by whole notches: positive towards the user, which
 // scrolls a page down, negative away from the user.
