@@ -178,12 +178,7 @@ bool writePropertiesFile (const juce::File& file, const juce::StringPairArray& t
             e->setAttribute (valueAttribute, value);
     }
 
-    juce::MemoryOutputStream text;
-    doc.writeTo (text);
-
-    return text.getDataSize() <= maximumSettingsFileBytes
-        && parseUntrustedXml (text.getData(), text.getDataSize(), maximumSettingsFileBytes) != nullptr
-        && replaceFileContents (file, text.getData(), text.getDataSize());
+    return replaceWithXml (file, doc, maximumSettingsFileBytes);
 }
 
 // Called under the file's lock. Values are read the way JUCE reads them: "val", or the

@@ -196,8 +196,7 @@ void PluginProjectAudioProcessor::prepareToPlay (double sampleRate, int)
 
     publishNoteLevels();
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        sendPendingMessages();
+    sendPendingMessagesIfOnMessageThread();
 }
 
 void PluginProjectAudioProcessor::releaseResources()
@@ -414,9 +413,6 @@ void PluginProjectAudioProcessor::applyProgramChange (int index)
 // that changed meanwhile still names the program whose values play, or none.
 void PluginProjectAudioProcessor::completeProgramChange()
 {
-    if ((latestProgramChange.load (std::memory_order_relaxed).flags & ProgramHandOver::isSet) == 0)
-        return;
-
     const auto handOver = latestProgramChange.exchange ({}, std::memory_order_acquire);
 
     if ((handOver.flags & ProgramHandOver::isSet) == 0
@@ -439,6 +435,13 @@ void PluginProjectAudioProcessor::completeProgramChange()
 void PluginProjectAudioProcessor::owe (int what)
 {
     owed.fetch_or (what, std::memory_order_relaxed);
+}
+
+// On other threads the editor's next display tick sends them.
+void PluginProjectAudioProcessor::sendPendingMessagesIfOnMessageThread()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        sendPendingMessages();
 }
 
 void PluginProjectAudioProcessor::publishProgramValues()
@@ -682,8 +685,7 @@ void PluginProjectAudioProcessor::setCurrentProgram (int index)
 
     owe (programChangedMessage | hostDisplayUpdate);
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        sendPendingMessages();
+    sendPendingMessagesIfOnMessageThread();
 }
 
 const juce::String PluginProjectAudioProcessor::getProgramName (int index)
@@ -746,8 +748,7 @@ void PluginProjectAudioProcessor::setStateInformation (const void* data, int siz
 
     owe (programChangedMessage);
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        sendPendingMessages();
+    sendPendingMessagesIfOnMessageThread();
 }
 
 juce::String PluginProjectAudioProcessor::getGlobalSetting (const juce::String& key, const juce::String& defaultValue) const

@@ -178,6 +178,7 @@ private:
     void publishNoteLevels();
     void completeProgramChange();
     void owe (int what);
+    void sendPendingMessagesIfOnMessageThread();
     void makeNotificationSystem();
 
     static void setTremoloOn (void* tremolo, float value);

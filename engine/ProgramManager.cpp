@@ -40,8 +40,8 @@ int nextIdInDocument (const juce::XmlElement& root)
     return nextIdAfter (highest);
 }
 
-// What selecting the program would set: per parameter the last value that is not negative
-// among the children with its ID, in document order.
+// What selecting the program sets: per parameter the last value that is not negative among
+// the children with its ID, in document order (a negative value leaves the parameter alone).
 ProgramValues valuesOf (const juce::XmlElement& program, size_t numParameters)
 {
     ProgramValues result;
@@ -160,7 +160,7 @@ void ProgramManager::recoverLastGoodCopy()
     juce::XmlElement defaultBank (bankName);
 
     if (addProgram (defaultBank, defaultProgramName) != nullptr)
-        writeDocument (getBackupFile(), defaultBank);
+        replaceWithXml (getBackupFile(), defaultBank, maximumProgramsFileBytes);
 
     const auto factory = factoryBankBytes();
     replaceFileContents (file, factory.getData(), factory.getSize());
@@ -168,19 +168,9 @@ void ProgramManager::recoverLastGoodCopy()
 
 // Never a file that the bank would refuse to read: too large, or holding what the XML guard
 // refuses.
-bool ProgramManager::writeDocument (const juce::File& target, const juce::XmlElement& document) const
-{
-    juce::MemoryOutputStream text;
-    document.writeTo (text);
-
-    return text.getDataSize() <= maximumProgramsFileBytes
-        && parseUntrustedXml (text.getData(), text.getDataSize(), maximumProgramsFileBytes) != nullptr
-        && replaceFileContents (target, text.getData(), text.getDataSize());
-}
-
 bool ProgramManager::writeBank (const juce::XmlElement& document) const
 {
-    return writeDocument (file, document);
+    return replaceWithXml (file, document, maximumProgramsFileBytes);
 }
 
 bool ProgramManager::isRightRoot (const juce::XmlElement* root) const
@@ -468,26 +458,15 @@ void ProgramManager::restoreFactoryBank()
     loadPrograms();
 }
 
+// The values a MIDI program change would set, from the same reading of the program.
 void ProgramManager::applyValues (const juce::XmlElement& program)
 {
+    const auto values = valuesOf (program, (size_t) parameters.size());
     const ValueSetTurns::Scoped turn (valueSetTurns);
 
-    for (int i = 0; i < parameters.size(); ++i)
-    {
-        const auto& id = parameterTable[(size_t) i].id;
-
-        for (auto* child : program.getChildIterator())
-        {
-            if (attributeText (*child, "ID") != id)
-                continue;
-
-            // A negative value marks a parameter that the program leaves alone.
-            const auto value = (float) child->getDoubleAttribute ("Value", 0.0);
-
-            if (value >= 0.0f)
-                parameters[i]->setValueNotifyingHost (value);
-        }
-    }
+    for (size_t i = 0; i < values.values.size() && (int) i < parameters.size(); ++i)
+        if (values.values[i] >= 0.0f)
+            parameters[(int) i]->setValueNotifyingHost (values.values[i]);
 }
 
 bool ProgramManager::selectProgram (int index)

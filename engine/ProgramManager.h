@@ -115,7 +115,6 @@ private:
     void recoverLastGoodCopy();
     void listPrograms (const juce::XmlElement& bank);
     juce::XmlElement* addProgram (juce::XmlElement& bank, const juce::String& name) const;
-    bool writeDocument (const juce::File& target, const juce::XmlElement& document) const;
     bool writeBank (const juce::XmlElement& document) const;
     bool isRightRoot (const juce::XmlElement* root) const;
     juce::XmlElement* findProgramElement (juce::XmlElement& root, int index) const;

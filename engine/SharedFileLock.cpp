@@ -1,6 +1,7 @@
 #include "SharedFileLock.h"
 
 #include "Platform.h"
+#include "UntrustedXml.h"
 
 #include <map>
 #include <memory>
@@ -78,4 +79,14 @@ bool replaceFileContents (const juce::File& path, const void* data, size_t size)
 
     // A short write is no error to the stream's status, so the size is what tells.
     return temporary.getFile().getSize() == (juce::int64) size && temporary.overwriteTargetFileWithTemporary();
+}
+
+bool replaceWithXml (const juce::File& file, const juce::XmlElement& document, size_t maximumBytes)
+{
+    juce::MemoryOutputStream text;
+    document.writeTo (text);
+
+    return text.getDataSize() <= maximumBytes
+        && parseUntrustedXml (text.getData(), text.getDataSize(), maximumBytes) != nullptr
+        && replaceFileContents (file, text.getData(), text.getDataSize());
 }

@@ -46,3 +46,8 @@ void keepUnreadableFileAside (const juce::File& file);
 // would leave a cut-off file on a full disk). A symbolic link to a regular file stays a
 // link: the file it names is replaced.
 bool replaceFileContents (const juce::File& file, const void* data, size_t size);
+
+// Replaces the file's contents with the document, as replaceFileContents does, only when its
+// text is at most maximumBytes and the XML guard reads it back: nothing is written that
+// would be refused when read.
+bool replaceWithXml (const juce::File& file, const juce::XmlElement& document, size_t maximumBytes);

@@ -314,7 +314,9 @@ TEST (AsyncHttpStringGet, FollowsAtMostFiveRedirectsToWebAddressesOnly)
     juce::StreamingSocket ftpListener;
     ASSERT_TRUE (ftpListener.createListener (0, "127.0.0.1"));
     const auto ftp = "ftp://127.0.0.1:" + std::to_string (ftpListener.getBoundPort()) + "/catalogue.xml";
-    const auto port = root.substr (16); // after "http://127.0.0.1"
+    // The loopback server itself, with a user name in its address: refused for that alone.
+    auto withUserName = root;
+    withUserName.insert (std::string ("http://").size(), "user@");
 
     server.setRoute ("/target", LoopbackServer::text ("arrived"));
 
@@ -328,7 +330,7 @@ TEST (AsyncHttpStringGet, FollowsAtMostFiveRedirectsToWebAddressesOnly)
     server.setRoute ("/relative", LoopbackServer::redirect ("/target", 301));
     server.setRoute ("/see-other", LoopbackServer::redirect (root + "target", 303));
     server.setRoute ("/to-ftp", LoopbackServer::redirect (ftp));
-    server.setRoute ("/to-user", LoopbackServer::redirect ("http://user@127.0.0.1" + port + "six-target"));
+    server.setRoute ("/to-user", LoopbackServer::redirect (withUserName + "six-target"));
     server.setRoute ("/to-script", LoopbackServer::redirect ("javascript:alert(1)", 307));
     server.setRoute ("/to-nowhere", LoopbackServer::redirect ("", 302));
 
