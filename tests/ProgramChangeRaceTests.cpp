@@ -102,6 +102,17 @@ void deleteCurrentFromTheBank (PluginProjectAudioProcessor& p)
     auto& bank = p.getProgramManager();
     bank.deleteProgram (bank.getCurrentProgramIndex());
 }
+
+// The bank of the four programs A to D in the data folder, the first selected.
+void loadFourPrograms (PluginProjectAudioProcessor& p, const juce::File& dataFolder)
+{
+    ASSERT_TRUE (dataFolder.getChildFile ("Glockwave.programs").replaceWithText (fourPrograms));
+    {
+        const juce::ScopedLock lock (p.getProgramLock());
+        ASSERT_TRUE (p.getProgramManager().loadPrograms());
+    }
+    p.setCurrentProgram (0);
+}
 } // namespace
 
 // A MIDI program change is applied on the audio thread and made current afterwards on
@@ -141,12 +152,7 @@ TEST_F (ProcessorTest, ProgramChangesMadeCurrentLaterStayConsistent)
         SCOPED_TRACE (race.name);
         dataFolder().deleteRecursively();
         auto p = makeProcessor();
-        ASSERT_TRUE (dataFolder().getChildFile ("Glockwave.programs").replaceWithText (fourPrograms));
-        {
-            const juce::ScopedLock lock (p->getProgramLock());
-            ASSERT_TRUE (p->getProgramManager().loadPrograms());
-        }
-        p->setCurrentProgram (0);
+        ASSERT_NO_FATAL_FAILURE (loadFourPrograms (*p, dataFolder()));
 
         processOnAudioThread (*p, programChanges (race.midiPrograms));
         race.meanwhile (*p);
@@ -158,9 +164,10 @@ TEST_F (ProcessorTest, ProgramChangesMadeCurrentLaterStayConsistent)
         EXPECT_TRUE (sameValues (playingValues (*p), storedValues (*p, name)));
 
         // The save prompt offers the name shown.
+        const char* const everyName[] = { "A", "B", "C", "D", "C renamed" };
         std::vector<std::vector<float>> before;
 
-        for (const auto* other : { "A", "B", "C", "D", "C renamed" })
+        for (const auto* other : everyName)
             before.push_back (storedValues (*p, other));
 
         {
@@ -170,7 +177,7 @@ TEST_F (ProcessorTest, ProgramChangesMadeCurrentLaterStayConsistent)
 
         int k = 0;
 
-        for (const auto* other : { "A", "B", "C", "D", "C renamed" })
+        for (const auto* other : everyName)
             EXPECT_TRUE (sameValues (storedValues (*p, other), before[(size_t) k++])) << "saving " << name << " changed " << other;
     }
 }
@@ -180,12 +187,7 @@ TEST_F (ProcessorTest, ProgramChangesMadeCurrentLaterStayConsistent)
 TEST_F (ProcessorTest, AProgramChangeWaitsWhileAnotherSetOfValuesIsApplied)
 {
     auto p = makeProcessor();
-    ASSERT_TRUE (dataFolder().getChildFile ("Glockwave.programs").replaceWithText (fourPrograms));
-    {
-        const juce::ScopedLock lock (p->getProgramLock());
-        ASSERT_TRUE (p->getProgramManager().loadPrograms());
-    }
-    p->setCurrentProgram (0);
+    ASSERT_NO_FATAL_FAILURE (loadFourPrograms (*p, dataFolder()));
 
     auto& turns = p->getProgramManager().getValueSetTurns();
     turns.begin();

@@ -66,7 +66,7 @@ public:
                 picture = toImage (*capture);
 
             return picture.isValid() && shown (picture);
-        }, 20000);
+        });
 
         if (! seen)
             writeReviewPicture ("editor-window/not-shown", picture);

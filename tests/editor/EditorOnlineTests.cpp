@@ -205,7 +205,10 @@ protected:
         editor = openEditor (*processor);
     }
 
-    void TearDown() override
+    void TearDown() override { closeAll(); }
+
+    // The editor and the processor gone, and every transfer of theirs ended.
+    void closeAll()
     {
         editor = nullptr;
         processor = nullptr;
@@ -277,7 +280,7 @@ TEST_F (OnlineEditorTest, ShowsTheNewsAndTheCatalogueFromTheMakersServer)
     ASSERT_TRUE (pumpMessagesUntil ([&] {
         const auto& strip = processor->catalogueImage;
         return strip != nullptr && hasCaption (*strip, 0) && hasCaption (*strip, 1) && hasCaption (*strip, 2);
-    }, 20000));
+    }));
     const auto& strip = *processor->catalogueImage;
     EXPECT_EQ (strip.getBounds(), juce::Rectangle<int> (0, 0, 1920, 320));
 
@@ -348,9 +351,7 @@ TEST_F (OnlineEditorTest, ClosedWhilePicturesDownloadDeliversNothing)
         askedAllThatWasAsked();
         EXPECT_EQ (makers.server.requestCount ("/promo/getxml.asp"), 1);
 
-        editor = nullptr;
-        processor = nullptr;
-        BackgroundTransfer::waitForAllWorkers();
+        closeAll();
     }
 }
 
@@ -391,7 +392,7 @@ TEST_F (OnlineEditorTest, TheNewsListAndItsBadgeShowTheirWholeText)
 
         auto& bell = *processor->getNotificationSystem();
         auto& list = *bell.notificationList;
-        ASSERT_TRUE (pumpMessagesUntil ([&] { return bell.isShowing() && bell.shakeAmplitude <= 0.01f; }, 20000));
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return bell.isShowing() && bell.shakeAmplitude <= 0.01f; }));
 
         const auto openList = [&] {
             screen.clickCentre (bell);
@@ -446,9 +447,7 @@ TEST_F (OnlineEditorTest, TheNewsListAndItsBadgeShowTheirWholeText)
         EXPECT_EQ (rowsSeen, std::min (c.items, listArea.getHeight() / 32)) << "rows on the screen";
 
         screen.close();
-        editor = nullptr;
-        processor = nullptr;
-        BackgroundTransfer::waitForAllWorkers();
+        closeAll();
     }
 }
 
@@ -502,9 +501,7 @@ TEST_F (OnlineEditorTest, TheSettingsPageShowsTheCatalogueOnlyWithAServer)
         }
 
         screen.close();
-        editor = nullptr;
-        processor = nullptr;
-        BackgroundTransfer::waitForAllWorkers();
+        closeAll();
     }
 }
 
@@ -547,7 +544,5 @@ TEST_F (OnlineEditorTest, ACatalogueOfDamagedPicturesShowsItsOtherPictures)
     EXPECT_TRUE (writeReviewPicture ("online/catalogue-with-damaged-pictures", strip.getClippedImage ({ 0, 0, 640 * 4, 320 })));
 
     const HangWatchdog watchdog ("closing the editor and the processor", std::chrono::seconds (60));
-    editor = nullptr;
-    processor = nullptr;
-    BackgroundTransfer::waitForAllWorkers();
+    closeAll();
 }

@@ -8,8 +8,6 @@
 
 #include <X11/keysym.h>
 
-using WidgetTest::pumpMessages;
-
 namespace
 {
 juce::Image pictureOf (juce::Component& component)
@@ -225,7 +223,7 @@ TEST_F (EditorTest, TheHelpPageScrollsWithTheWheelAndTheKeysAndShowsItsScrollBar
 
     // A notch of the wheel towards the user, over the text.
     screen.turnWheel (help, { 500, 200 }, 1);
-    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return position() > 0; }, 20000)) << "the wheel moved nothing";
+    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return position() > 0; })) << "the wheel moved nothing";
     const auto moved = position();
     const auto wheeled = screen.pictureOnceShown ([&] (const juce::Image& p) { return showsTextMovedBy (p, atTop, moved); });
     EXPECT_TRUE (showsTextMovedBy (wheeled, atTop, moved));
@@ -233,7 +231,7 @@ TEST_F (EditorTest, TheHelpPageScrollsWithTheWheelAndTheKeysAndShowsItsScrollBar
 
     // A notch away from the user goes back to the top.
     screen.turnWheel (help, { 500, 200 }, -1);
-    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return position() == 0; }, 20000));
+    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return position() == 0; }));
 
     // The keys, each from where the one before left the page.
     const auto step = bar.getSingleStepSize();
@@ -246,7 +244,7 @@ TEST_F (EditorTest, TheHelpPageScrollsWithTheWheelAndTheKeysAndShowsItsScrollBar
     for (const auto& [key, expected] : keys)
     {
         ASSERT_TRUE (typeKey (key));
-        EXPECT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return position() == (int) expected; }, 20000))
+        EXPECT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return position() == (int) expected; }))
             << "key " << key << " left the page at " << position()
             << ", not " << expected;
     }
@@ -256,7 +254,7 @@ TEST_F (EditorTest, TheHelpPageScrollsWithTheWheelAndTheKeysAndShowsItsScrollBar
     {
         ASSERT_LE (presses, end / page + 1);
         ASSERT_TRUE (typeKey (XK_Next));
-        ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return position() == std::min (presses * page, end); }, 20000));
+        ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return position() == std::min (presses * page, end); }));
     }
 
     const auto atEnd = screen.pictureOnceShown ([&] (const juce::Image& p) { return thumbOf (p).getEnd() == barArea.getBottom() - 1; });
@@ -264,5 +262,5 @@ TEST_F (EditorTest, TheHelpPageScrollsWithTheWheelAndTheKeysAndShowsItsScrollBar
 
     // Dragging the text down shows what lies above it.
     screen.drag (help, { 500, 100 }, { 500, 300 });
-    EXPECT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return position() <= end - 200; }, 20000)) << position();
+    EXPECT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return position() <= end - 200; })) << position();
 }

@@ -6,8 +6,6 @@
 
 #include <thread>
 
-using WidgetTest::pumpMessages;
-
 namespace
 {
 class ProgramCommands : public EditorTest

@@ -1,6 +1,7 @@
 #include "HostedPlugin.h"
 #include "ParameterEditLog.h"
 #include "MessageLoop.h"
+#include "ParameterTable.h"
 #include "ReviewPictures.h"
 #include "ScreenCapture.h"
 #include "WindowInput.h"
@@ -49,22 +50,6 @@ void clickAt (int x, int y)
 {
     ASSERT_TRUE (clickInWindow (windowTitle, x, y));
 }
-
-// The plug-in's editor in a window of its own at (20, 20), as a host shows it.
-std::unique_ptr<juce::AudioProcessorEditor> openEditorWindow (juce::AudioPluginInstance& plugin)
-{
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
-
-    if (editor != nullptr)
-    {
-        editor->setName (windowTitle);
-        editor->setTopLeftPosition (20, 20);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-    }
-
-    return editor;
-}
 } // namespace
 
 // The built plug-in's editor in a host's window: the instrument's own interface at its
@@ -75,7 +60,7 @@ TEST (HostEditor, OpensTheInstrumentsEditorAndShowsEveryTab)
     auto& plugin = host.plugin();
     ASSERT_TRUE (plugin.hasEditor());
 
-    auto editor = openEditorWindow (plugin);
+    auto editor = openEditorWindow (plugin, windowTitle);
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (editor->getWidth(), 1024);
     EXPECT_EQ (editor->getHeight(), 512);
@@ -138,9 +123,9 @@ TEST (HostEditor, DragsAndClicksInTheWindowReachTheHostAsEditGestures)
 {
     HostedGlockwave host (44100.0, 512);
     auto& plugin = host.plugin();
-    ParameterEditLog log (plugin, 17);
+    ParameterEditLog log (plugin, numParameters);
 
-    auto editor = openEditorWindow (plugin);
+    auto editor = openEditorWindow (plugin, windowTitle);
     ASSERT_NE (editor, nullptr);
     ASSERT_TRUE (shownWindow().has_value()) << "the editor never painted";
     ASSERT_TRUE (log.entries().empty()) << "opening the editor edits nothing";

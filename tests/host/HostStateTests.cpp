@@ -1,4 +1,7 @@
 #include "HostedPlugin.h"
+#include "MessageLoop.h"
+#include "ParameterEditLog.h"
+#include "ParameterTable.h"
 
 #include <gtest/gtest.h>
 
@@ -10,13 +13,11 @@
 
 namespace
 {
-constexpr int numOwnParameters = 17;
-
 // The plug-in's own parameter values inside a state the host saved: the host's block holds
 // the plug-in's component state (base64), which is the plug-in's "VC2!" block.
 std::vector<float> valuesInState (const juce::MemoryBlock& hostState)
 {
-    std::vector<float> values ((size_t) numOwnParameters, -1.0f);
+    std::vector<float> values ((size_t) numParameters, -1.0f);
     const auto host = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
     juce::MemoryBlock component;
 
@@ -27,7 +28,7 @@ std::vector<float> valuesInState (const juce::MemoryBlock& hostState)
     const auto ours = juce::AudioProcessor::getXmlFromBinary (component.getData(), (int) component.getSize());
     const auto* program = ours != nullptr ? ours->getChildByName ("Program") : nullptr;
 
-    for (int i = 0; program != nullptr && i < program->getNumChildElements() && i < numOwnParameters; ++i)
+    for (int i = 0; program != nullptr && i < program->getNumChildElements() && i < numParameters; ++i)
         values[(size_t) i] = (float) program->getChildElement (i)->getDoubleAttribute ("Value", -1.0);
 
     return values;
@@ -37,39 +38,11 @@ std::vector<float> hostSideValues (juce::AudioPluginInstance& plugin)
 {
     std::vector<float> values;
 
-    for (int i = 0; i < numOwnParameters; ++i)
+    for (int i = 0; i < numParameters; ++i)
         values.push_back (plugin.getParameters()[i]->getValue());
 
     return values;
 }
-
-// What the plug-in reports to the host about its own parameters: values and gestures, as the
-// host's side of each parameter hears them (JUCE's host turns the plug-in's performEdit,
-// beginEdit and endEdit into these).
-struct HostSideReports : juce::AudioProcessorParameter::Listener
-{
-    explicit HostSideReports (juce::AudioPluginInstance& p) : plugin (p)
-    {
-        for (int i = 0; i < numOwnParameters; ++i)
-            plugin.getParameters()[i]->addListener (this);
-    }
-
-    ~HostSideReports() override
-    {
-        for (int i = 0; i < numOwnParameters; ++i)
-            plugin.getParameters()[i]->removeListener (this);
-    }
-
-    void parameterValueChanged (int index, float) override { reports.push_back ("value of " + std::to_string (index)); }
-
-    void parameterGestureChanged (int index, bool starting) override
-    {
-        reports.push_back ((starting ? "begin of " : "end of ") + std::to_string (index));
-    }
-
-    juce::AudioPluginInstance& plugin;
-    std::vector<std::string> reports;
-};
 
 // Runs `job` on a thread of its own, as a validator's test thread, while this (the message)
 // thread keeps delivering messages, timers and window events.
@@ -81,9 +54,7 @@ void runBesideTheMessageLoop (const std::function<void()>& job)
         done = true;
     });
 
-    while (! done.load())
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (10);
-
+    EXPECT_TRUE (MessageLoop::runUntil ([&] { return done.load(); }, 600000)) << "the job did not end";
     worker.join();
 }
 
@@ -111,7 +82,7 @@ TEST (HostState, AReopenedProjectRestoresEveryParameter)
     // Off every default, on the parameters' grid of 0.001; the switches on.
     std::vector<float> chosen;
 
-    for (int i = 0; i < numOwnParameters; ++i)
+    for (int i = 0; i < numParameters; ++i)
         chosen.push_back (i == 2 || i == 3 ? 1.0f : (float) (100 + 37 * i) / 1000.0f);
 
     chosen[0] = 0.3f;
@@ -122,7 +93,7 @@ TEST (HostState, AReopenedProjectRestoresEveryParameter)
     {
         HostedGlockwave first (48000.0, 256);
 
-        for (int i = 0; i < numOwnParameters; ++i)
+        for (int i = 0; i < numParameters; ++i)
             first.plugin().getParameters()[i]->setValue (chosen[(size_t) i]);
 
         first.render (256);
@@ -131,7 +102,7 @@ TEST (HostState, AReopenedProjectRestoresEveryParameter)
 
     const auto saved = valuesInState (state);
 
-    for (int i = 0; i < numOwnParameters; ++i)
+    for (int i = 0; i < numParameters; ++i)
         ASSERT_NEAR (saved[(size_t) i], chosen[(size_t) i], 1.0e-6f) << "parameter " << i;
 
     HostedGlockwave second (44100.0, 512);
@@ -151,29 +122,30 @@ TEST (HostState, AReopenedProjectRestoresEveryParameter)
 
     readBack ("restored");
 
-    const auto reactivate = [&] (double rate, int blockSize, HostSideReports& host) {
+    // What the plug-in reports to the host about its own parameters, as the host's side of
+    // each parameter hears it (JUCE's host turns performEdit, beginEdit and endEdit into these).
+    const auto reactivate = [&] (double rate, int blockSize, ParameterEditLog& host) {
         plugin.releaseResources();
         plugin.prepareToPlay (rate, blockSize);
-        EXPECT_TRUE (host.reports.empty()) << "reported while activated at " << rate << " Hz: " << host.reports.front();
-        host.reports.clear();
+        EXPECT_TRUE (host.entries().empty()) << "reported while activated at " << rate << " Hz: " << host.entries().front();
+        host.take();
         readBack ("activated at " + std::to_string ((int) rate) + " Hz");
     };
 
     {
-        HostSideReports host (plugin);
+        ParameterEditLog host (plugin, numParameters);
         reactivate (48000.0, 256, host);
         reactivate (96000.0, 64, host);
     }
 
     // With an editor open the host's thread is the plug-in's message thread, and a report
     // would be an edit.
-    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (200);
+    const auto editor = openEditorWindow (plugin, "Glockwave reopened");
+    ASSERT_NE (editor, nullptr);
+    MessageLoop::runTimersDueWithin (200);
 
     {
-        HostSideReports host (plugin);
+        ParameterEditLog host (plugin, numParameters);
         reactivate (44100.0, 512, host);
         reactivate (44100.0, 512, host);
     }
@@ -206,18 +178,15 @@ TEST_P (EditorAutomationThenStateRoundTrip, EveryParameterReadsItsSavedValue)
     const auto& parameters = plugin.getParameters();
 
     {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+        const auto editor = openEditorWindow (plugin, "Glockwave automated");
         ASSERT_NE (editor, nullptr);
-        editor->setTopLeftPosition (20, 20);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
 
         runBesideTheMessageLoop ([&] {
             juce::Random random (0x4530cda + GetParam());
 
             for (int i = 0; i < 1000; ++i)
             {
-                for (int p = 0; p < numOwnParameters; ++p)
+                for (int p = 0; p < numParameters; ++p)
                     parameters[p]->setValue (random.nextFloat());
 
                 std::this_thread::sleep_for (std::chrono::milliseconds (10));
@@ -241,7 +210,7 @@ TEST_P (EditorAutomationThenStateRoundTrip, EveryParameterReadsItsSavedValue)
 
         juce::Random random (GetParam());
 
-        for (int i = 0; i < numOwnParameters; ++i)
+        for (int i = 0; i < numParameters; ++i)
             parameters[i]->setValue (random.nextFloat());
 
         callOnMessageThread ([&] { plugin.setStateInformation (state.getData(), (int) state.getSize()); });
@@ -250,7 +219,7 @@ TEST_P (EditorAutomationThenStateRoundTrip, EveryParameterReadsItsSavedValue)
 
     const auto saved = valuesInState (state);
 
-    for (int i = 0; i < numOwnParameters; ++i)
+    for (int i = 0; i < numParameters; ++i)
     {
         SCOPED_TRACE (parameters[i]->getName (100).toStdString());
         EXPECT_NEAR (saved[(size_t) i], asKept (*parameters[i], setLast[(size_t) i]), 1.0e-6f) << "the state lost the host's value";

@@ -35,6 +35,21 @@ juce::PluginDescription scanGlockwave()
     return *found[0];
 }
 
+std::unique_ptr<juce::AudioProcessorEditor> openEditorWindow (juce::AudioPluginInstance& plugin, const juce::String& title)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (plugin.createEditorIfNeeded());
+
+    if (editor != nullptr)
+    {
+        editor->setName (title);
+        editor->setTopLeftPosition (20, 20);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    return editor;
+}
+
 void runOnAudioThread (const std::function<void()>& job)
 {
     std::thread audioThread (job);

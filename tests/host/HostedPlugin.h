@@ -19,6 +19,9 @@ juce::PluginDescription scanGlockwave();
 // Hosts call process from an audio thread of their own, never from the message thread.
 void runOnAudioThread (const std::function<void()>& job);
 
+// The plug-in's editor in a window of its own with that title, at (20, 20), as a host shows it.
+std::unique_ptr<juce::AudioProcessorEditor> openEditorWindow (juce::AudioPluginInstance& plugin, const juce::String& title);
+
 // A sample rate and block size a host runs the plug-in at: one row of a table of cases.
 struct RenderCase
 {

@@ -45,10 +45,8 @@ TEST (NetworkCalls, TheShippedPluginMakesNone)
         HostedGlockwave host (44100.0, 512);
         host.renderSeconds (0.5, { { 0, noteOn (60) }, { 0, noteOn (64) } });
 
-        std::unique_ptr<juce::AudioProcessorEditor> editor (host.plugin().createEditorIfNeeded());
+        const auto editor = openEditorWindow (host.plugin(), "Glockwave network calls");
         ASSERT_NE (editor, nullptr);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
 
         // Longer than its requests would wait for a reply: every timer due by then has fired.
         MessageLoop::runTimersDueWithin (2500);

@@ -101,8 +101,7 @@ void checkRequests (const std::vector<RequestCase>& cases)
     EXPECT_TRUE (pumpMessagesUntil (allArrived));
 
     // Nothing more may follow: every worker has ended and what it handed over has arrived.
-    BackgroundTransfer::waitForAllWorkers();
-    WidgetTest::deliverPostedMessages();
+    deliverAllReplies();
 
     for (size_t i = 0; i < cases.size(); ++i)
     {
@@ -210,8 +209,7 @@ TEST (AsyncHttpStringGet, TimesOutOnTheSecondTickAndStillDeliversALateReply)
         ASSERT_TRUE (pumpMessagesUntil ([&] { return log.results.size() >= (int) c.expected.size(); }));
 
         // Nothing more follows once the worker has ended.
-        BackgroundTransfer::waitForAllWorkers();
-        WidgetTest::deliverPostedMessages();
+        deliverAllReplies();
 
         juce::StringArray expected;
 

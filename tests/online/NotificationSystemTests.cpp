@@ -4,10 +4,9 @@
 #include "OrbNotificationSystem.h"
 #include "PluginProjectAudioProcessor.h"
 #include "ReviewPictures.h"
+#include "SpecialFiles.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstring>
@@ -91,14 +90,6 @@ std::string entryWithId (int id)
          + "\">News number " + std::to_string (id) + "</Entry>";
 }
 
-// Once every worker has ended, every reply waits in the message queue, and the message loop
-// hands them all over.
-void deliverAllReplies()
-{
-    BackgroundTransfer::waitForAllWorkers();
-    WidgetTest::deliverPostedMessages();
-}
-
 // A page of the interface, dark as the instrument's.
 struct Page : juce::Component
 {
@@ -107,14 +98,14 @@ struct Page : juce::Component
 };
 
 // Entries that are not files: reading them would wait for a writer, or never end.
-void makeFifo (const juce::File& file)
+void fifoAt (const juce::File& file)
 {
-    ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);
+    ASSERT_TRUE (makeFifo (file));
 }
 
 void linkToDevZero (const juce::File& file)
 {
-    ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file, false));
+    ASSERT_TRUE (makeLink (file, juce::File ("/dev/zero")));
 }
 
 juce::Image paintedBell (OrbNotificationSystem& bell)
@@ -204,7 +195,7 @@ TEST (OrbNotificationSystem, LeavesOutTheItemsAlreadyRead)
         { "loosely-written", holding (" 3,5x,junk"), { 4 } },
         { "all-read", holding ("5,4,3"), {} },
         { "a-folder", [] (const juce::File& file) { ASSERT_TRUE (file.createDirectory().wasOk()); }, { 3, 4, 5 } },
-        { "a-fifo", makeFifo, { 3, 4, 5 } },
+        { "a-fifo", fifoAt, { 3, 4, 5 } },
         { "a-link-to-dev-zero", linkToDevZero, { 3, 4, 5 } },
     };
 
@@ -293,7 +284,7 @@ TEST (OrbNotificationSystem, ChoosingAnItemRecordsItAsRead)
         { "holding-three", [] (const juce::File& f) { f.replaceWithText ("3", false, false, nullptr); }, "3,9" },
         { "empty-file", [] (const juce::File& f) { f.replaceWithText ("", false, false, nullptr); }, "9" },
         { "a-folder", [] (const juce::File& f) { f.createDirectory(); }, nullptr },
-        { "a-fifo", makeFifo, "9" },
+        { "a-fifo", fifoAt, "9" },
         { "a-link-to-dev-zero", linkToDevZero, "9" },
     };
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackgroundTransfer.h"
 #include "RecordingStarter.h"
 #include "WidgetTestSupport.h"
 
@@ -28,6 +29,14 @@ private:
     const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
                                   .getNonexistentChildFile ("glockwave-online", {}, false);
 };
+
+// Once every worker has ended, every reply waits in the message queue, and the message loop
+// hands them all over: after this, a reply that has not arrived was never sent.
+inline void deliverAllReplies()
+{
+    BackgroundTransfer::waitForAllWorkers();
+    WidgetTest::deliverPostedMessages();
+}
 
 inline juce::String toJuce (const std::string& text)
 {

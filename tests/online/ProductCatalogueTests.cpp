@@ -258,8 +258,7 @@ TEST (ProductCatalogue, PicturesThatFailLeaveTheirCellsBlack)
 
     const auto last = (int) std::size (cases);
     ASSERT_TRUE (pumpMessagesUntil ([&] { return shop.hasCaption (last); }));
-    BackgroundTransfer::waitForAllWorkers();
-    WidgetTest::deliverPostedMessages();
+    deliverAllReplies();
 
     for (int cell = 0; cell < last; ++cell)
     {
@@ -482,8 +481,7 @@ TEST (ProductCatalogue, AsksOncePerKeptStrip)
     Shop emptyShop (server);
     emptyShop.open (catalogue ("https://shop.example/", {}));
     EXPECT_TRUE (pumpMessagesUntil ([&] { return server.requestCount ("/promo/getxml.asp") == 2; }));
-    BackgroundTransfer::waitForAllWorkers();
-    WidgetTest::deliverPostedMessages();
+    deliverAllReplies();
     EXPECT_EQ (emptyShop.strip, nullptr);
 
     ProductCatalogue again (emptyShop.strip, toJuce (server.root()));

@@ -153,10 +153,6 @@ TEST (StandaloneProgram, ABarClickedInItsWindowSoundsAndThePedalButtonSustainsIt
     ASSERT_TRUE (meter.isOpen());
     ASSERT_TRUE (meter.listenTo ("Glockwave:out_1", "Glockwave:out_2"));
 
-    const auto click = [] (juce::Point<int> at) {
-        ASSERT_TRUE (clickInWindow ("Glockwave", at.x, at.y));
-    };
-
     // A bar played, and its level after it is let go against its level just before. Time
     // here is the audio's; a busy machine may also be slow to hand the program its window's
     // events, so the stroke is awaited and the release given a second and a half.
@@ -198,7 +194,7 @@ TEST (StandaloneProgram, ABarClickedInItsWindowSoundsAndThePedalButtonSustainsIt
     EXPECT_LT (damped, 0.05f);
 
     const auto pedalUp = pedalBrightness();
-    click (pedal);
+    ASSERT_TRUE (clickInWindow ("Glockwave", pedal.x, pedal.y));
     EXPECT_TRUE (waitFor ([&] { return pedalBrightness() > pedalUp + 0.1f; })) << "the pedal button never showed the pedal down";
     const auto sustained = ringAfterRelease ("editor-window/standalone-program-pedal-down");
     EXPECT_GT (sustained, 0.1f);

@@ -20,8 +20,6 @@ public:
     // Moves the clock on to that many milliseconds after it was made; never back.
     void advanceTo (int milliseconds);
 
-    int getElapsedMilliseconds() const noexcept { return elapsedMilliseconds; }
-
     // The held reading of this thread, in nanoseconds.
     long long nanoseconds() const noexcept;
 
