@@ -5,8 +5,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -94,3 +97,84 @@ void processorLifetime (benchmark::State& state)
 } // namespace
 
 BENCHMARK (processorLifetime)->ArgName ("server")->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond)->Iterations (50);
+
+namespace
+{
+// One news reply of about 256 KB (some 9,000 entries) read against a notifications.bin of
+// 1 MB, from the reply's arrival on the message thread until it has been read. Argument 0:
+// 524,288 one-digit IDs, none of them in the reply, so every entry is offered; argument 1:
+// some 150,000 distinct IDs that end with every ID of the reply, so none is.
+void newsReplyReadAgainstAFullReadIdsFile (benchmark::State& state)
+{
+    const auto allRead = state.range (0) != 0;
+    constexpr size_t replyBytes = 250 * 1024;
+    constexpr size_t fileBytes = 1 << 20;
+
+    std::string reply = "<Notifications>";
+    std::vector<int> replyIds;
+
+    for (int id = 100000; reply.size() + 64 < replyBytes; ++id)
+    {
+        reply += "<Entry ID=\"" + std::to_string (id) + "\">n</Entry>";
+        replyIds.push_back (id);
+    }
+
+    reply += "</Notifications>";
+
+    std::string readIds;
+
+    if (allRead)
+    {
+        std::string tail;
+        for (const auto id : replyIds)
+            tail += "," + std::to_string (id);
+
+        for (int id = 1000000; readIds.size() + 8 + tail.size() <= fileBytes; ++id)
+            readIds += (readIds.empty() ? "" : ",") + std::to_string (id);
+
+        readIds += tail;
+    }
+    else
+    {
+        for (int i = 0; readIds.size() + 2 <= fileBytes; ++i)
+            readIds += (readIds.empty() ? "" : ",") + std::to_string (i % 10);
+    }
+
+    LoopbackServer server;
+    server.setRoute ("/check_notifications.asp", LoopbackServer::text (reply));
+
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("glockwave-bench", {}, false);
+    folder.createDirectory();
+    folder.getChildFile ("notifications.bin").replaceWithData (readIds.data(), readIds.size());
+    const auto dataFolder = folder.getFullPathName() + juce::File::getSeparatorString();
+    const auto root = juce::String (server.root());
+    size_t offered = 0;
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        auto checker = std::make_unique<OrbNotificationSystem> (dataFolder, root);
+        // The reply waits in the message queue once the worker has ended; the marker posted
+        // after it arrives once the reply has been read.
+        BackgroundTransfer::waitForAllWorkers();
+        auto read = std::make_shared<bool> (false);
+        juce::MessageManager::callAsync ([read] { *read = true; });
+        state.ResumeTiming();
+
+        while (! *read)
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+        state.PauseTiming();
+        offered = checker->notifications.size();
+        checker.reset();
+        state.ResumeTiming();
+    }
+
+    state.counters["entries"] = (double) replyIds.size();
+    state.counters["readIds"] = (double) std::count (readIds.begin(), readIds.end(), ',') + 1;
+    state.counters["offered"] = (double) offered;
+    folder.deleteRecursively();
+}
+} // namespace
+
+BENCHMARK (newsReplyReadAgainstAFullReadIdsFile)->ArgName ("allRead")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
