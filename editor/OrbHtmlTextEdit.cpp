@@ -3,6 +3,7 @@
 #include "LayoutResources.h"
 #include "Platform.h"
 #include "SafeUrlLauncher.h"
+#include "StrictUtf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -736,8 +737,8 @@ juce::String OrbHtmlTextEdit::loadPage (const juce::String& fileName)
 
     const auto length = (int) ::strnlen (bytes, (size_t) size);
 
-    if (juce::CharPointer_UTF8::isValidString (bytes, length))
-        return juce::String::fromUTF8 (bytes, length);
+    if (auto text = StrictUtf8::toText (bytes, (size_t) length))
+        return *text;
 
     // Not UTF-8 after all: one character per byte rather than guesses at broken sequences.
     return LayoutResources::textOfBytes (bytes, length);

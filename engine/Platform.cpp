@@ -1,5 +1,7 @@
 #include "Platform.h"
 
+#include "StrictUtf8.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <fcntl.h>
@@ -82,7 +84,8 @@ juce::File privateTemporaryFolder()
     const auto* runtimeFolder = std::getenv ("XDG_RUNTIME_DIR");
 
     if (isPrivateFolderOfThisUser (runtimeFolder))
-        return juce::File (juce::String::fromUTF8 (runtimeFolder));
+        if (const auto path = StrictUtf8::toText (runtimeFolder))
+            return juce::File (*path);
 
     static const ProcessTemporaryFolder processFolder;
     return processFolder.folder;
@@ -152,7 +155,8 @@ juce::File writeTargetOf (const juce::File& file)
         return file;
 
     std::unique_ptr<char, decltype (&std::free)> target (::realpath (file.getFullPathName().toRawUTF8(), nullptr), &std::free);
-    return target != nullptr ? juce::File (juce::String::fromUTF8 (target.get())) : file;
+    const auto path = target != nullptr ? StrictUtf8::toText (target.get()) : std::nullopt;
+    return path.has_value() ? juce::File (*path) : file;
 }
 
 juce::Font fontForFace (const juce::String& face, float height, int styleFlags)

@@ -25,8 +25,9 @@ juce::String desktopFamilyName();
 
 // Where temporary files that only this user may read go (pages written for the web view):
 // the session's runtime folder ($XDG_RUNTIME_DIR) when it is a directory of this user that
-// nobody else may enter; else a folder of mode 0700 made with mkdtemp in the system's
-// temporary folder for this process, removed with what it holds when the process ends.
+// nobody else may enter and its path is UTF-8; else a folder of mode 0700 made with mkdtemp
+// in the system's temporary folder for this process, removed with what it holds when the
+// process ends.
 // An invalid File when neither is available.
 juce::File privateTemporaryFolder();
 
@@ -40,7 +41,8 @@ std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, size_t
 bool isRegularFile (const juce::File& file);
 
 // Where a write to the path should go so that a symbolic link to a regular file stays a link:
-// the file it finally names; the path itself for anything else.
+// the file it finally names; the path itself for anything else, and for a link whose target's
+// path is not UTF-8.
 juce::File writeTargetOf (const juce::File& file);
 
 // A font of a face that layouts and pages name by the Windows faces they were made with

@@ -15,9 +15,13 @@ AsyncHttpStringGet::AsyncHttpStringGet (const juce::String& urlToGet, ResultCall
             return;
 
         const auto result = reply->status == 200 ? ServerReply::textFromBody (reply->body)
-                                                 : "Error " + juce::String (reply->status);
+                                                 : std::optional<juce::String> ("Error " + juce::String (reply->status));
 
-        worker.deliver ([this, result] { deliverResult (result); });
+        // A body that is not text counts as no reply, as one cut off does.
+        if (! result)
+            return;
+
+        worker.deliver ([this, result = *result] { deliverResult (result); });
     });
 
     startTimer (1000);

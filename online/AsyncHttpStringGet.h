@@ -12,7 +12,8 @@
 // body for status 200, "Error " and the status for any other, and "Error TIMEOUT" when nothing
 // came within two ticks of its 1000 ms timer. The time-out does not end the request: a reply
 // that comes later is still delivered, so the function then runs a second time.
-// An address that does not begin with "http" sends nothing (and times out). Destroying the
+// An address that does not begin with "http" sends nothing (and times out), nor does a body
+// that is not UTF-8 (or UTF-16 with a byte-order mark). Destroying the
 // object returns at once; nothing is delivered afterwards.
 class AsyncHttpStringGet : private juce::Timer
 {

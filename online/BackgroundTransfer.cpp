@@ -1,6 +1,7 @@
 #include "BackgroundTransfer.h"
 
 #include "SafeUrlLauncher.h"
+#include "StrictUtf8.h"
 
 #include <juce_events/juce_events.h>
 
@@ -287,7 +288,11 @@ std::optional<BackgroundTransfer::Response> BackgroundTransfer::fetch (const juc
         if (status == 200)
             response->reply.body = std::move (sink.body);
         else if (isRedirect (status) && redirect != nullptr)
-            response->redirect = juce::String::fromUTF8 (redirect);
+        {
+            // libcurl hands on the Location's bytes as the server sent them: an address that is
+            // not UTF-8 is not followed.
+            response->redirect = StrictUtf8::toText (redirect).value_or (juce::String());
+        }
     }
 
     curl_multi_remove_handle (multi, easy);

@@ -34,9 +34,9 @@ public:
     // nothing: for an address that does not begin with "http" (in any case; nothing is sent
     // then), when no connection was made or it broke, when the transfer was cancelled, or when
     // the body is longer than maximumBytes (the transfer stops there).
-    // Redirects are followed up to maximumRedirects, and only to addresses that
-    // SafeUrlLauncher::isSafeWebAddress accepts; a redirect not followed is the reply, with its
-    // status and no body.
+    // Redirects are followed up to maximumRedirects, and only to addresses that are UTF-8 and
+    // that SafeUrlLauncher::isSafeWebAddress accepts; a redirect not followed is the reply, with
+    // its status and no body.
     std::optional<Reply> get (const juce::String& address, size_t maximumBytes);
 
     // Worker side. Runs `delivery` on the message thread, unless the transfer is cancelled

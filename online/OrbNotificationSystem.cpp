@@ -4,8 +4,12 @@
 #include "Platform.h"
 #include "SafeUrlLauncher.h"
 #include "ServerReply.h"
+#include "StrictUtf8.h"
 
 #include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
 
 namespace
 {
@@ -61,13 +65,69 @@ juce::Path makeBellIcon()
     return bell;
 }
 
-// The IDs read so far. A FIFO or a device of that name is not read (it could wait or never
-// end), nor is a file larger than any list of IDs would grow.
-juce::String readIdsText (const juce::File& file)
+// notifications.bin never grows past what its reader takes.
+constexpr size_t maximumReadIdsBytes = 1 << 20;
+
+// The bytes of notifications.bin. A FIFO or a device of that name is not read (it could wait
+// or never end), nor is a file larger than any list of IDs grows.
+std::optional<juce::MemoryBlock> readIdsBytes (const juce::File& file)
 {
-    constexpr size_t maximumBytes = 1 << 20;
-    const auto bytes = platform::readRegularFile (file, maximumBytes);
-    return bytes.has_value() && bytes->getSize() <= maximumBytes ? bytes->toString() : juce::String();
+    auto bytes = platform::readRegularFile (file, maximumReadIdsBytes);
+    return bytes.has_value() && bytes->getSize() <= maximumReadIdsBytes ? bytes : std::nullopt;
+}
+
+// Calls `use` with every piece of the file between its commas, oldest first, after a
+// byte-order mark if there is one. A piece that is not UTF-8 is left out; the others still
+// count.
+template <typename Use>
+void forEachReadIdPiece (const juce::MemoryBlock& bytes, Use&& use)
+{
+    std::string_view text (static_cast<const char*> (bytes.getData()), bytes.getSize());
+
+    if (text.substr (0, 3) == "\xef\xbb\xbf")
+        text.remove_prefix (3);
+
+    if (text.empty())
+        return;
+
+    // Most files are text throughout; then no piece needs a look of its own.
+    const auto allText = StrictUtf8::isValid (text.data(), text.size());
+
+    for (size_t start = 0;;)
+    {
+        const auto comma = text.find (',', start);
+        const auto piece = text.substr (start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
+
+        if (allText || StrictUtf8::isValid (piece.data(), piece.size()))
+            use (piece);
+
+        if (comma == std::string_view::npos)
+            return;
+
+        start = comma + 1;
+    }
+}
+
+// A piece read as the reply's IDs are (juce::String::getIntValue): blanks skipped, a sign, the
+// digits up to the first other character; none give 0.
+int idOf (std::string_view piece)
+{
+    size_t i = 0;
+
+    while (i < piece.size() && (piece[i] == ' ' || (piece[i] >= '\t' && piece[i] <= '\r')))
+        ++i;
+
+    const auto negative = i < piece.size() && piece[i] == '-';
+
+    if (negative)
+        ++i;
+
+    unsigned int value = 0;
+
+    for (; i < piece.size() && piece[i] >= '0' && piece[i] <= '9'; ++i)
+        value = value * 10 + (unsigned int) (piece[i] - '0');
+
+    return (int) (negative ? 0u - value : value);
 }
 
 int textWidthInListFont (const juce::String& text)
@@ -144,21 +204,17 @@ bool OrbNotificationSystem::readNotifications (const juce::XmlElement& root)
 
     notifications.clear();
 
+    // Read once per reply, so a reply is read in time linear in its entries.
     if (readIdsFile.existsAsFile())
     {
-        const auto content = readIdsText (readIdsFile);
-
-        if (content.isNotEmpty())
-            readIds = juce::StringArray::fromTokens (content, ",", "");
+        if (const auto bytes = readIdsBytes (readIdsFile); bytes.has_value() && bytes->getSize() > 0)
+        {
+            readIds.clear();
+            forEachReadIdPiece (*bytes, [this] (std::string_view piece) { readIds.insert (idOf (piece)); });
+        }
     }
 
-    const auto isRead = [this] (int id) {
-        for (const auto& piece : readIds)
-            if (piece.getIntValue() == id)
-                return true;
-
-        return false;
-    };
+    const auto isRead = [this] (int id) { return readIds.count (id) != 0; };
 
     for (const auto* entry : root.getChildIterator())
     {
@@ -235,9 +291,32 @@ void OrbNotificationSystem::markAsRead (int id)
         return;
     }
 
-    const auto content = readIdsText (readIdsFile);
-    readIdsFile.replaceWithText (content.isNotEmpty() ? content + "," + juce::String (id) : juce::String (id),
-                                 false, false, nullptr);
+    const auto bytes = readIdsBytes (readIdsFile);
+    std::vector<std::string_view> pieces;
+
+    if (bytes.has_value())
+        forEachReadIdPiece (*bytes, [&pieces] (std::string_view piece) { pieces.push_back (piece); });
+
+    const auto newId = std::to_string (id);
+    pieces.push_back (newId);
+
+    // Past the size its reader takes the file would count as holding no ID at all: the oldest
+    // IDs make room for the newest.
+    auto size = pieces.size() - 1;
+    for (const auto piece : pieces)
+        size += piece.size();
+
+    auto first = pieces.begin();
+    for (; size > maximumReadIdsBytes; ++first)
+        size -= first->size() + 1;
+
+    std::string text;
+    text.reserve (size);
+
+    for (auto piece = first; piece != pieces.end(); ++piece)
+        text.append (piece == first ? "" : ",").append (*piece);
+
+    readIdsFile.replaceWithData (text.data(), text.size());
 }
 
 void OrbNotificationSystem::paint (juce::Graphics& g)

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 // The maker's news for this instrument: asks the server once, when it is made, and keeps
@@ -14,7 +15,8 @@
 // paints a bell, with a red badge counting the unread items, that shakes when first shown;
 // its list (an invisible menu-mode box over the bell) offers the item texts. Choosing one
 // opens its link in the browser and records its ID in "notifications.bin" in the data folder,
-// so it is not offered again.
+// so it is not offered again. That file keeps the newest IDs within the megabyte its reader
+// takes, and only the IDs that are UTF-8 text count.
 class OrbNotificationSystem : public juce::Component
 {
 public:
@@ -69,7 +71,8 @@ private:
 
     juce::String checkUrl;
     juce::File readIdsFile;
-    juce::StringArray readIds;
+    // The IDs of the last non-empty notifications.bin read.
+    std::unordered_set<int> readIds;
     juce::Path bellIcon;
     std::unique_ptr<AsyncHttpStringGet> request;
 

@@ -4,7 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -14,43 +16,62 @@ namespace SafeUrlLauncher
 {
 namespace
 {
-constexpr int maximumAddressLength = 2048;
+constexpr size_t maximumAddressLength = 2048;
 
-bool isHostCharacter (juce::juce_wchar c)
+// ASCII alone, whatever the locale: in a UTF-8 locale JUCE's letter test accepts letters of
+// every script, and a host with one of them can look like another (internationalised names
+// arrive as "xn--" punycode).
+bool isLetterOrDigit (char c)
 {
-    return juce::CharacterFunctions::isLetterOrDigit (c) || c == '.' || c == '-';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool consistsOf (std::string_view text, bool (*allowed) (char))
+{
+    return std::all_of (text.begin(), text.end(), allowed);
+}
+
+bool isHostCharacter (char c)
+{
+    return isLetterOrDigit (c) || c == '.' || c == '-';
 }
 
 // What may follow the host: RFC 3986's path, query and fragment characters (percent escapes
 // included), less the quote and ';' that a shell would act on.
-bool isPathCharacter (juce::juce_wchar c)
+bool isPathCharacter (char c)
 {
-    if (c <= 0x20 || c >= 0x7f)
-        return false;
-
-    return juce::CharacterFunctions::isLetterOrDigit (c)
-        || juce::String ("-._~:/?#[]@!$&()*+,=%").containsChar (c);
+    return isLetterOrDigit (c) || std::string_view ("-._~:/?#[]@!$&()*+,=%").find (c) != std::string_view::npos;
 }
 
-bool isValidHost (const juce::String& host)
+bool isIpv6Character (char c)
 {
-    if (host.startsWithChar ('['))
-        return host.endsWithChar (']') && host.length() > 2
-            && host.substring (1, host.length() - 1).containsOnly ("0123456789abcdefABCDEF:.");
-
-    if (host.isEmpty() || host.startsWithChar ('.') || host.startsWithChar ('-'))
-        return false;
-
-    for (auto c : host)
-        if (! isHostCharacter (c))
-            return false;
-
-    return true;
+    return std::string_view ("0123456789abcdefABCDEF:.").find (c) != std::string_view::npos;
 }
 
-bool isValidPort (const juce::String& port)
+bool isDigit (char c)
 {
-    return port.isNotEmpty() && port.length() <= 5 && port.containsOnly ("0123456789");
+    return c >= '0' && c <= '9';
+}
+
+bool isValidHost (std::string_view host)
+{
+    if (! host.empty() && host.front() == '[')
+        return host.size() > 2 && host.back() == ']' && consistsOf (host.substr (1, host.size() - 2), isIpv6Character);
+
+    return ! host.empty() && host.front() != '.' && host.front() != '-' && consistsOf (host, isHostCharacter);
+}
+
+bool isValidPort (std::string_view port)
+{
+    return ! port.empty() && port.size() <= 5 && consistsOf (port, isDigit);
+}
+
+bool equalsIgnoringAsciiCase (std::string_view text, std::string_view lowerCase)
+{
+    return text.size() == lowerCase.size()
+        && std::equal (text.begin(), text.end(), lowerCase.begin(), [] (char a, char b) {
+               return (a >= 'A' && a <= 'Z' ? (char) (a - 'A' + 'a') : a) == b;
+           });
 }
 
 bool startWithoutShell (const juce::StringArray& command)
@@ -91,40 +112,39 @@ std::mutex starterLock;
 Starter currentStarter;
 } // namespace
 
-bool isSafeWebAddress (const juce::String& address)
+bool isSafeWebAddress (std::string_view address)
 {
-    if (address.length() > maximumAddressLength)
+    if (address.size() > maximumAddressLength)
         return false;
 
-    const auto schemeEnd = address.indexOf ("://");
-    const auto scheme = address.substring (0, schemeEnd).toLowerCase();
+    const auto schemeEnd = address.find ("://");
+    const auto scheme = address.substr (0, schemeEnd);
 
-    if (schemeEnd < 0 || (scheme != "http" && scheme != "https"))
+    if (schemeEnd == std::string_view::npos || ! (equalsIgnoringAsciiCase (scheme, "http") || equalsIgnoringAsciiCase (scheme, "https")))
         return false;
 
-    const auto rest = address.substring (schemeEnd + 3);
-    auto authorityEnd = rest.indexOfAnyOf ("/?#");
-    if (authorityEnd < 0)
-        authorityEnd = rest.length();
-
-    const auto authority = rest.substring (0, authorityEnd);
-    const auto path = rest.substring (authorityEnd);
-
-    for (auto c : path)
-        if (! isPathCharacter (c))
-            return false;
+    const auto rest = address.substr (schemeEnd + 3);
+    const auto authority = rest.substr (0, rest.find_first_of ("/?#"));
+    const auto path = rest.substr (authority.size());
 
     // No user name before the host: it only serves to disguise where an address leads.
-    if (authority.containsChar ('@'))
+    if (! consistsOf (path, isPathCharacter) || authority.find ('@') != std::string_view::npos)
         return false;
 
-    const auto portStart = authority.startsWithChar ('[') ? authority.indexOf ("]:") + 1
-                                                          : authority.indexOfChar (':');
-    if (portStart > 0)
-        return isValidHost (authority.substring (0, portStart))
-            && isValidPort (authority.substring (portStart + 1));
+    const auto portStart = ! authority.empty() && authority.front() == '[' ? authority.find ("]:") + 1 : authority.find (':');
+
+    if (portStart != std::string_view::npos && portStart > 0)
+        return isValidHost (authority.substr (0, portStart)) && isValidPort (authority.substr (portStart + 1));
 
     return isValidHost (authority);
+}
+
+bool isSafeWebAddress (const juce::String& address)
+{
+    // The bytes up to the terminating zero: every character of a safe address is ASCII, and
+    // JUCE's own walk through the text could run past the end of broken UTF-8.
+    const auto* bytes = address.toRawUTF8();
+    return isSafeWebAddress (std::string_view (bytes, std::strlen (bytes)));
 }
 
 bool openInBrowser (const juce::String& address)

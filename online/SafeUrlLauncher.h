@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <functional>
+#include <string_view>
 
 // The one way the instrument opens a web address in the user's browser. Addresses come from
 // pages, server replies and layout documents, so only plain http and https addresses pass,
@@ -10,9 +11,11 @@
 // (JUCE's own launcher hands the address to a shell unquoted on Linux.)
 namespace SafeUrlLauncher
 {
-// A well-formed http or https address: scheme in any case, a host name, IPv4 or bracketed
-// IPv6 address, an optional port, then only characters that an address may hold, with no
-// blanks, control characters, quotes, ';' or backticks.
+// A well-formed http or https address: scheme in any case, a host name of ASCII letters,
+// digits, '.' and '-', an IPv4 or bracketed IPv6 address, an optional port, then only ASCII
+// characters that an address may hold, with no blanks, control characters, quotes, ';' or
+// backticks. The bytes are read as they are, up to their end, whatever they hold.
+bool isSafeWebAddress (std::string_view address);
 bool isSafeWebAddress (const juce::String& address);
 
 // Opens the address in the default browser. False when it is refused or nothing started.

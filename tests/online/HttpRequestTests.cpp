@@ -1,12 +1,15 @@
 #include "AsyncHttpStringGet.h"
 #include "LoopbackServer.h"
 #include "OnlineTestSupport.h"
+#include "SafeUrlLauncher.h"
 #include "ServerReply.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 using namespace OnlineTest;
@@ -224,20 +227,46 @@ TEST (AsyncHttpStringGet, TimesOutOnTheSecondTickAndStillDeliversALateReply)
     EXPECT_EQ (server.requestCount ("/not-http"), 0);
 }
 
-// Broken UTF-8 at the very end of a body reads nothing beyond it (AddressSanitizer watches).
-TEST (AsyncHttpStringGet, DeliversABodyWithBrokenUtf8AtItsEnd)
+// A body becomes text only when it is UTF-8 (its byte-order mark dropped) or UTF-16 after a
+// byte-order mark; any other body is no reply, and only the time-out follows. Broken UTF-8 is
+// read no further than the body (AddressSanitizer watches).
+TEST (AsyncHttpStringGet, DeliversOnlyBodiesThatAreText)
 {
     LoopbackServer server;
-    server.setRoute ("/cut", LoopbackServer::text ("abc\xe2\x82"));
-    server.setRoute ("/lead", LoopbackServer::text ("abc\xf4"));
+    const auto root = server.root();
 
-    ResultLog cut, lead;
-    AsyncHttpStringGet cutRequest (toJuce (server.root() + "cut"), cut.recorder());
-    AsyncHttpStringGet leadRequest (toJuce (server.root() + "lead"), lead.recorder());
+    struct Body
+    {
+        const char* name;
+        std::string bytes;
+        std::string delivered; // "Error TIMEOUT": nothing
+    };
 
-    ASSERT_TRUE (pumpMessagesUntil ([&] { return cut.results.size() == 1 && lead.results.size() == 1; }));
-    EXPECT_TRUE (cut.results[0].startsWith ("abc"));
-    EXPECT_TRUE (lead.results[0].startsWith ("abc"));
+    const Body bodies[] = {
+        { "cut-at-the-end", "abc\xe2\x82", "Error TIMEOUT" },
+        { "lead-byte-at-the-end", "abc\xf4", "Error TIMEOUT" },
+        { "lone-ff", "abc\xff", "Error TIMEOUT" },
+        { "overlong", "<a>\xc0\x9d</a>", "Error TIMEOUT" },
+        { "stray-continuation", "2\xac", "Error TIMEOUT" },
+        { "surrogate", "\xed\xa0\x80", "Error TIMEOUT" },
+        { "above-10ffff", "\xf4\x90\x80\x80", "Error TIMEOUT" },
+        { "nul", std::string ("a\0b", 3), "Error TIMEOUT" },
+        { "utf8-with-mark", "\xef\xbb\xbf" "caf\xc3\xa9", "caf\xc3\xa9" },
+        { "utf16-le", std::string ("\xff\xfe" "a\0\xe9\0=\xd8\0\xde", 10), "a\xc3\xa9\xf0\x9f\x98\x80" },
+        { "utf16-be", std::string ("\xfe\xff\0a", 4), "a" },
+        { "utf16-lone-surrogate", std::string ("\xff\xfe" "a\0=\xd8", 6), "Error TIMEOUT" },
+        { "utf16-odd-length", std::string ("\xff\xfe" "a\0b", 5), "Error TIMEOUT" },
+    };
+
+    std::vector<RequestCase> cases;
+
+    for (const auto& body : bodies)
+    {
+        server.setRoute (std::string ("/") + body.name, LoopbackServer::text (body.bytes));
+        cases.push_back ({ body.name, root + body.name, { body.delivered } });
+    }
+
+    checkRequests (cases);
 }
 
 // Destroying a request cancels its transfer and returns at once, whatever the network does;
@@ -346,4 +375,43 @@ TEST (AsyncHttpStringGet, FollowsAtMostFiveRedirectsToWebAddressesOnly)
     EXPECT_EQ (server.requestCount ("/six/5"), 1);
     EXPECT_EQ (server.requestCount ("/six-target"), 0);
     EXPECT_EQ (ftpListener.waitUntilReady (true, 0), 0) << "the ftp listener was contacted";
+}
+
+// A redirect whose address is not UTF-8 is not followed: the reply counts as failed, and its
+// address is refused as a web address too. Every such address names the loopback server.
+TEST (AsyncHttpStringGet, ARedirectToBytesThatAreNotUtf8IsNotFollowed)
+{
+    LoopbackServer server;
+    const auto root = server.root();
+    const auto port = root.substr (std::string ("http://127.0.0.1").size()); // ":<port>/"
+    std::string overlong;
+    for (int i = 0; i < 16; ++i)
+        overlong += "\xc0\x9d";
+
+    server.setRoute ("/target", LoopbackServer::text ("arrived"));
+
+    const std::pair<const char*, std::string> locations[] = {
+        { "overlong-in-the-path", root + "target" + overlong },
+        { "overlong-in-the-host", "http://127.0.0.1" + overlong + port + "target" },
+        { "lone-ff-at-the-end", root + "target\xff" },
+        { "lone-ff-after-the-scheme", "http://\xff" },
+        { "surrogate", root + "target\xed\xa0\x80" },
+        { "above-10ffff", root + "target\xf4\x90\x80\x80" },
+        { "cut-three-byte-sequence", root + "target\xe2\x82" },
+    };
+
+    std::vector<RequestCase> cases;
+
+    for (const auto& [name, location] : locations)
+    {
+        EXPECT_FALSE (SafeUrlLauncher::isSafeWebAddress (std::string_view (location))) << name;
+        server.setRoute (std::string ("/") + name, LoopbackServer::redirect (location));
+        cases.push_back ({ name, root + name, { "Error 302" } });
+    }
+
+    checkRequests (cases);
+    EXPECT_EQ (server.requestCount ("/target"), 0);
+
+    // The requests that follow are served as ever.
+    checkRequests ({ { "afterwards", root + "target", { "arrived" } } });
 }

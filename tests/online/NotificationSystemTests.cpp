@@ -12,6 +12,7 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 using namespace OnlineTest;
@@ -108,6 +109,12 @@ void linkToDevZero (const juce::File& file)
     ASSERT_TRUE (makeLink (file, juce::File ("/dev/zero")));
 }
 
+// A notifications.bin holding exactly these bytes.
+std::function<void (const juce::File&)> holdingBytes (std::string bytes)
+{
+    return [bytes] (const juce::File& file) { ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size())); };
+}
+
 juce::Image paintedBell (OrbNotificationSystem& bell)
 {
     bell.setBounds (0, 0, 32, 32);
@@ -197,6 +204,14 @@ TEST (OrbNotificationSystem, LeavesOutTheItemsAlreadyRead)
         { "a-folder", [] (const juce::File& file) { ASSERT_TRUE (file.createDirectory().wasOk()); }, { 3, 4, 5 } },
         { "a-fifo", fifoAt, { 3, 4, 5 } },
         { "a-link-to-dev-zero", linkToDevZero, { 3, 4, 5 } },
+        // Bytes that are not UTF-8 leave out their piece alone (AddressSanitizer watches).
+        { "stray-continuation", holdingBytes ("3,2\xac,5"), { 4 } },
+        { "only-a-stray-continuation", holdingBytes ("2\xac"), { 3, 4, 5 } },
+        { "lead-bytes-before-ids", holdingBytes ("\xf0,3,\xf8,5,\xff"), { 4 } },
+        { "lead-bytes-at-the-end", holdingBytes ("3,5\xf4"), { 4, 5 } },
+        { "overlong-and-surrogate", holdingBytes ("\xc0\xb4,3,\xed\xa0\x80,5"), { 4 } },
+        { "a-nul", holdingBytes (std::string ("3,\0,5\0", 6)), { 4 } },
+        { "a-byte-order-mark", holdingBytes ("\xef\xbb\xbf" "3,5"), { 4 } },
     };
 
     LoopbackServer server;
@@ -286,6 +301,9 @@ TEST (OrbNotificationSystem, ChoosingAnItemRecordsItAsRead)
         { "a-folder", [] (const juce::File& f) { f.createDirectory(); }, nullptr },
         { "a-fifo", fifoAt, "9" },
         { "a-link-to-dev-zero", linkToDevZero, "9" },
+        // Only the pieces that are UTF-8 are kept; a byte-order mark is dropped.
+        { "not-utf8", holdingBytes ("3,2\xac,\xf0,5"), "3,5,9" },
+        { "a-byte-order-mark", holdingBytes ("\xef\xbb\xbf" "3"), "3,9" },
     };
 
     LoopbackServer server;
@@ -319,6 +337,66 @@ TEST (OrbNotificationSystem, ChoosingAnItemRecordsItAsRead)
             EXPECT_EQ (file.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << c.name;
         }
     }
+}
+
+// notifications.bin stays within the megabyte its reader takes: with the file full, choosing
+// an item drops the oldest IDs to make room, and the item is offered neither again by this
+// instance nor by the next one.
+TEST (OrbNotificationSystem, AnItemChosenWhenTheFileIsFullIsNotOfferedAgain)
+{
+    constexpr size_t cap = 1 << 20;
+    std::string full;
+
+    for (int id = 1000000; full.size() + 8 <= cap; ++id)
+        full += (full.empty() ? "" : ",") + std::to_string (id);
+
+    ASSERT_GT (full.size() + std::string (",42").size(), cap) << "the file is full";
+
+    LoopbackServer server;
+    RecordingStarter browser;
+    const auto reply = newsReply ({ entryWithId (1000000), entryWithId (1000001), entryWithId (42) });
+
+    NewsClient first (server, "full", reply, holdingBytes (full));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! first.announced.empty(); }));
+    EXPECT_EQ (first.offeredIds(), std::vector<int> { 42 });
+
+    first.choose (42);
+    EXPECT_TRUE (first.system->notifications.empty());
+
+    juce::MemoryBlock written;
+    ASSERT_TRUE (first.readIdsFile().loadFileAsData (written));
+    const auto text = written.toString().toStdString();
+    EXPECT_LE (written.getSize(), cap);
+    EXPECT_EQ (text.substr (text.size() - 3), ",42");
+    EXPECT_EQ (text.substr (0, 8), "1000001,") << "only the oldest ID made room";
+
+    NewsClient next (server, "full-next", reply, holdingBytes (text));
+    deliverAllReplies();
+    EXPECT_EQ (next.offeredIds(), std::vector<int> { 1000000 });
+}
+
+// A news reply that redirects to an address that is not UTF-8 counts as failed: nothing is
+// shown, and a later instance reads its news as ever.
+TEST (OrbNotificationSystem, ARedirectToBytesThatAreNotUtf8ShowsNothing)
+{
+    LoopbackServer server;
+    std::string overlong;
+    for (int i = 0; i < 16; ++i)
+        overlong += "\xc0\x9d";
+
+    // Set up before the request starts: the news page answers with the redirect.
+    NewsClient redirected (server, "redirected", {}, [&] (const juce::File&) {
+        server.setRoute ("/redirected/check_notifications.asp",
+                         LoopbackServer::redirect (server.root() + "redirected/check_notifications.asp" + overlong));
+    });
+    deliverAllReplies();
+
+    EXPECT_TRUE (redirected.announced.empty());
+    EXPECT_TRUE (redirected.system->notifications.empty());
+
+    NewsClient afterwards (server, "afterwards", newsReply ({ entryWithId (2) }));
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return ! afterwards.announced.empty(); }));
+    EXPECT_EQ (afterwards.offeredIds(), std::vector<int> { 2 });
 }
 
 TEST (OrbNotificationSystem, OpensOnlyWellFormedWebLinks)

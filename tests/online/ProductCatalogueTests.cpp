@@ -308,6 +308,42 @@ TEST (ProductCatalogue, AReplyAfterTheTimeOutIsStillShown)
     EXPECT_TRUE (colourAt (*shop.strip, 320, 100, blue));
 }
 
+// A redirect to an address that is not UTF-8 fails the catalogue, or the one picture, that
+// asked: no strip, or a black cell without caption beside the pictures that came.
+TEST (ProductCatalogue, ARedirectToBytesThatAreNotUtf8Fails)
+{
+    std::string overlong;
+    for (int i = 0; i < 16; ++i)
+        overlong += "\xc0\x9d";
+
+    LoopbackServer redirecting;
+    redirecting.setRoute ("/promo/getxml.asp", LoopbackServer::redirect (redirecting.root() + "promo/getxml.asp" + overlong));
+    Shop refused (redirecting);
+    refused.catalogue = std::make_unique<ProductCatalogue> (refused.strip, toJuce (redirecting.root()));
+    refused.catalogue->startCatalogueDownload (&refused.selector);
+    deliverAllReplies();
+
+    EXPECT_EQ (redirecting.requestCount ("/promo/getxml.asp"), 1);
+    EXPECT_EQ (refused.strip, nullptr);
+    EXPECT_EQ (refused.catalogue->getNumDownloads(), 0);
+
+    LoopbackServer server;
+    server.setRoute ("/p/moved.png", LoopbackServer::redirect (server.root() + "p/fine.png" + overlong));
+    server.setRoute ("/p/fine.png", picture (pngOf (640, 320, blue)));
+
+    Shop shop (server);
+    shop.open (catalogue ("https://shop.example/", { entry (1, "p/moved.png", "Moved"), entry (2, "p/fine.png", "Fine") }));
+    ASSERT_TRUE (shop.stripArrived());
+    ASSERT_TRUE (pumpMessagesUntil ([&] { return shop.hasCaption (1); }));
+    deliverAllReplies();
+
+    EXPECT_EQ (server.requestCount ("/p/moved.png"), 1);
+    EXPECT_EQ (server.requestCount ("/p/fine.png"), 1);
+    EXPECT_FALSE (shop.hasCaption (0));
+    EXPECT_TRUE (colourAt (*shop.strip, 320, 100, black));
+    EXPECT_TRUE (colourAt (*shop.strip, cellWidth + 320, 100, blue));
+}
+
 TEST (ProductCatalogue, RepliesWithoutProductsChangeNothing)
 {
     const std::vector<std::pair<const char*, juce::String>> replies = {

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <csignal>
+#include <string>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -74,6 +77,28 @@ TEST (SafeUrlLauncher, RefusesTextsBeyondAnAddresssLengthAndOutsideAscii)
     EXPECT_FALSE (SafeUrlLauncher::openInBrowser (juce::String::fromUTF8 ("http://host.example/caf\xc3\xa9")));
     EXPECT_FALSE (SafeUrlLauncher::openInBrowser (juce::String::fromUTF8 ("http://h\xc3\xb6st.example/")));
     EXPECT_TRUE (starter.commands.isEmpty());
+}
+
+// Hosts hold ASCII letters, digits, '.' and '-' alone, whatever the locale: in a UTF-8 locale
+// (as hosts built on GTK or Qt set) a Cyrillic letter that looks like a Latin one is refused
+// too; internationalised names come as punycode.
+TEST (SafeUrlLauncher, RefusesHostsOutsideAsciiInAUtf8Locale)
+{
+    const std::string saved = std::setlocale (LC_ALL, nullptr);
+    ASSERT_NE (std::setlocale (LC_ALL, "C.UTF-8"), nullptr);
+
+    const std::pair<const char*, bool> cases[] = {
+        { "http://ex\xd0\xb0mple.com/", false },
+        { "http://b\xc3\xbc" "cher.example/", false },
+        { "http://\xe2\x85\xa0.example/", false },
+        { "http://xn--bcher-kva.example/", true },
+        { "http://example.com/", true },
+    };
+
+    for (const auto& [address, safe] : cases)
+        EXPECT_EQ (SafeUrlLauncher::isSafeWebAddress (juce::String::fromUTF8 (address)), safe) << address;
+
+    std::setlocale (LC_ALL, saved.c_str());
 }
 
 // With the system's launcher, the opener (here a stand-in "xdg-open" first on the path, which
