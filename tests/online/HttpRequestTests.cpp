@@ -384,9 +384,7 @@ TEST (AsyncHttpStringGet, ARedirectToBytesThatAreNotUtf8IsNotFollowed)
     LoopbackServer server;
     const auto root = server.root();
     const auto port = root.substr (std::string ("http://127.0.0.1").size()); // ":<port>/"
-    std::string overlong;
-    for (int i = 0; i < 16; ++i)
-        overlong += "\xc0\x9d";
+    const auto overlong = overlongPairs (16);
 
     server.setRoute ("/target", LoopbackServer::text ("arrived"));
 

@@ -380,9 +380,7 @@ TEST (OrbNotificationSystem, AnItemChosenWhenTheFileIsFullIsNotOfferedAgain)
 TEST (OrbNotificationSystem, ARedirectToBytesThatAreNotUtf8ShowsNothing)
 {
     LoopbackServer server;
-    std::string overlong;
-    for (int i = 0; i < 16; ++i)
-        overlong += "\xc0\x9d";
+    const auto overlong = overlongPairs (16);
 
     // Set up before the request starts: the news page answers with the redirect.
     NewsClient redirected (server, "redirected", {}, [&] (const juce::File&) {

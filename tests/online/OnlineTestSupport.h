@@ -43,6 +43,16 @@ inline juce::String toJuce (const std::string& text)
     return juce::String::fromUTF8 (text.data(), (int) text.size());
 }
 
+// Bytes that JUCE 7.0.5 takes for text although they are not UTF-8: n overlong forms of one
+// control character each, two bytes that JUCE decodes to one.
+inline std::string overlongPairs (int n)
+{
+    std::string bytes;
+    for (int i = 0; i < n; ++i)
+        bytes += "\xc0\x9d";
+    return bytes;
+}
+
 // Milliseconds that `action` takes.
 template <typename Action>
 double millisecondsFor (Action&& action)

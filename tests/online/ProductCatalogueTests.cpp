@@ -312,9 +312,7 @@ TEST (ProductCatalogue, AReplyAfterTheTimeOutIsStillShown)
 // asked: no strip, or a black cell without caption beside the pictures that came.
 TEST (ProductCatalogue, ARedirectToBytesThatAreNotUtf8Fails)
 {
-    std::string overlong;
-    for (int i = 0; i < 16; ++i)
-        overlong += "\xc0\x9d";
+    const auto overlong = overlongPairs (16);
 
     LoopbackServer redirecting;
     redirecting.setRoute ("/promo/getxml.asp", LoopbackServer::redirect (redirecting.root() + "promo/getxml.asp" + overlong));
