@@ -20,29 +20,13 @@ bool isValid (const void* data, size_t numBytes) noexcept
             continue;
         }
 
-        // The second byte's range rules out the overlong forms, the surrogates and what lies
-        // above U+10FFFF; the later ones are plain continuation bytes.
-        size_t length = 0;
-        unsigned char low = 0x80, high = 0xbf;
+        // The lead byte gives the length (C0, C1 and F5 to FF begin nothing); the second byte's
+        // range rules out the overlong forms, the surrogates and what lies above U+10FFFF.
+        const size_t length = lead <= 0xc1 ? 0 : lead <= 0xdf ? 2 : lead <= 0xef ? 3 : lead <= 0xf4 ? 4 : 0;
+        const unsigned char low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
+        const unsigned char high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
 
-        if (lead >= 0xc2 && lead <= 0xdf)
-            length = 2;
-        else if (lead == 0xe0)
-            length = 3, low = 0xa0;
-        else if (lead == 0xed)
-            length = 3, high = 0x9f;
-        else if (lead >= 0xe1 && lead <= 0xef)
-            length = 3;
-        else if (lead == 0xf0)
-            length = 4, low = 0x90;
-        else if (lead == 0xf4)
-            length = 4, high = 0x8f;
-        else if (lead >= 0xf1 && lead <= 0xf3)
-            length = 4;
-        else
-            return false;
-
-        if ((size_t) (end - p) < length || p[1] < low || p[1] > high)
+        if (length == 0 || (size_t) (end - p) < length || p[1] < low || p[1] > high)
             return false;
 
         for (size_t i = 2; i < length; ++i)
