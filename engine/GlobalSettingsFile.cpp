@@ -326,11 +326,6 @@ void GlobalSettingsFile::timerCallback()
     save();
 }
 
-size_t settingsFileCap (const SettingsRooms& rooms)
-{
-    return capOf (rooms);
-}
-
 juce::StringPairArray readPropertiesFile (const juce::File& file, bool ignoreCaseOfKeyNames, const SettingsRooms& rooms)
 {
     juce::StringPairArray result (ignoreCaseOfKeyNames);

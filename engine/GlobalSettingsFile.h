@@ -7,8 +7,16 @@
 #include <memory>
 #include <vector>
 
-// Room that a settings file keeps for a key the program itself writes: a value of up to
-// valueBytes bytes of UTF-8.
+// How large a settings file may be. A file of up to 64 KB, as another version, another tool
+// or a hand edit left it, is read as it is; written again it takes at most ten times that.
+// Whatever is read can be written again with the program's own keys changed, each within
+// the room kept for it: a larger file is read only when it can be, and the same measure
+// refuses a write, so whatever is written reads back. The measure is the bytes the file
+// takes when written, plus for each room the bytes its key's line would still need to take
+// a value of the room's size.
+//
+// A room is kept for a key the program itself writes: a value of up to valueBytes bytes of
+// UTF-8.
 struct SettingsRoom
 {
     juce::String key;
@@ -16,15 +24,6 @@ struct SettingsRoom
 };
 
 using SettingsRooms = std::vector<SettingsRoom>;
-
-// How large a settings file may be. A file of up to givenSettingsFileBytes, as another version,
-// another tool or a hand edit left it, is read as it is. Whatever is read can be written again
-// with the keys of the rooms changed, each within its room: a file is read only when it can
-// be, and the same measure refuses a write, so whatever is written reads back.
-//
-// The measure is the bytes the file takes when written, plus for each room the bytes its
-// key's line would still need to take a value of the room's size.
-size_t settingsFileCap (const SettingsRooms& rooms);
 
 // Reads a settings file in JUCE's XML properties form as hostile input, the way JUCE reads
 // its values ("val", or the text of the element a "VALUE" holds). Nothing for a missing file;

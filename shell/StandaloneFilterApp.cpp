@@ -54,6 +54,13 @@ void StandaloneFilterApp::initialise (const juce::String&)
 {
     mainWindow.reset (createWindow());
     mainWindow->setVisible (true);
+
+    // A save on the timer has no caller to tell: the instrument's editor shows it.
+    getSettings().onSaveFailed = [this] {
+        if (auto* holder = mainWindow != nullptr ? mainWindow->getPluginHolder() : nullptr)
+            if (auto* processor = dynamic_cast<juce::ActionBroadcaster*> (holder->processor.get()))
+                processor->sendActionMessage ("SettingsNotSaved");
+    };
 }
 
 StandaloneFilterWindow* StandaloneFilterApp::createWindow()

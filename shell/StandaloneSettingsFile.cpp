@@ -18,10 +18,22 @@ StandaloneSettingsFile::StandaloneSettingsFile (const juce::PropertiesFile::Opti
 StandaloneSettingsFile::~StandaloneSettingsFile()
 {
     stopTimer();
+    onSaveFailed = nullptr;
     saveIfNeeded();
 }
 
 bool StandaloneSettingsFile::save()
+{
+    if (write())
+        return true;
+
+    if (onSaveFailed != nullptr)
+        onSaveFailed();
+
+    return false;
+}
+
+bool StandaloneSettingsFile::write()
 {
     const juce::ScopedLock sl (getLock());
     stopTimer();

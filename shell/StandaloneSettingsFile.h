@@ -5,13 +5,15 @@
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
 
+#include <functional>
+
 namespace OrbStandalone
 {
 // The standalone program's settings file, kept as JUCE's properties file keeps it (XML
 // properties form, every value written millisecondsBeforeSaving after a change and when it
 // closes), except that the file is read only through the XML guard, once, and JUCE's own
 // parser never sees it: a file that cannot be read is moved aside, and the settings start
-// empty. The rooms are those of the keys the program writes (see settingsFileCap).
+// empty. The rooms are those of the keys the program writes (see SettingsRoom).
 class StandaloneSettingsFile : public juce::PropertySet,
                                private juce::Timer
 {
@@ -25,6 +27,9 @@ public:
     // was, and the values wait for the next save).
     bool save();
     bool saveIfNeeded();
+
+    // Called when a save fails (not when it closes).
+    std::function<void()> onSaveFailed;
     bool needsToBeSaved() const;
 
     const juce::File& getFile() const noexcept { return file; }
@@ -34,6 +39,7 @@ protected:
 
 private:
     void timerCallback() override;
+    bool write();
 
     const juce::PropertiesFile::Options options;
     const juce::File file;

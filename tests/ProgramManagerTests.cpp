@@ -690,17 +690,6 @@ struct IdTextCase
 
 const IdTextCase idTexts[] = { { "7", 7 }, { "007", 7 }, { " 7", 7 }, { "+7", 7 }, { "7x", 7 }, { "-0", 0 }, { "4294967303", 7 } };
 
-int indexOfName (const ProgramManager& bank, const juce::String& name)
-{
-    const auto& programs = bank.getPrograms();
-
-    for (size_t i = 0; i < programs.size(); ++i)
-        if (programs[i].name == name)
-            return (int) i;
-
-    return -1;
-}
-
 juce::StringArray listedNames (const ProgramManager& bank)
 {
     juce::StringArray names;

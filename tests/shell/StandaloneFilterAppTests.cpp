@@ -60,6 +60,7 @@ public:
     }
 
     juce::PropertySet& open() { return getSettings(); }
+    OrbStandalone::StandaloneSettingsFile& file() { return getSettings(); }
 
 private:
     const juce::AudioProcessor::WrapperType wrapperTypeBefore = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
@@ -225,6 +226,29 @@ TEST (StandaloneFilterApp, GivenSettingsFilesTakeTheProgramsValues)
         EXPECT_NE (written->getChildByAttribute ("name", "audioSetup")->getChildByName ("DEVICESETUP"), nullptr);
     }
 
+    folder.deleteRecursively();
+}
+
+// A save that fails says so, and the values wait for the next one; closing has nobody to tell.
+TEST (StandaloneFilterApp, AFailedSettingsSaveIsReported)
+{
+    const auto folder = StandaloneFilterApp::chooseSettingsFolder (platform::userApplicationDataFolder());
+    folder.deleteRecursively();
+    int reported = 0;
+
+    {
+        ApplicationSettings app;
+        auto& settings = app.file();
+        settings.onSaveFailed = [&] { ++reported; };
+        ASSERT_TRUE (settings.getFile().createDirectory());
+        settings.setValue ("WindowBounds", "1 2 3 4");
+
+        EXPECT_FALSE (settings.save());
+        EXPECT_EQ (reported, 1);
+        EXPECT_TRUE (settings.needsToBeSaved());
+    }
+
+    EXPECT_EQ (reported, 1);
     folder.deleteRecursively();
 }
 
