@@ -287,13 +287,7 @@ void GlobalSettingsFile::reload()
 
 bool GlobalSettingsFile::save()
 {
-    if (writeChanges())
-        return true;
-
-    if (onSaveFailed != nullptr)
-        onSaveFailed();
-
-    return false;
+    return reportedWhenFailed (writeChanges(), onSaveFailed);
 }
 
 bool GlobalSettingsFile::writeChanges()

@@ -37,6 +37,15 @@ juce::StringPairArray readPropertiesFile (const juce::File& file, bool ignoreCas
 // file may be). Call it while holding the file's SharedFileLock.
 bool writePropertiesFile (const juce::File& file, const juce::StringPairArray& values, const SettingsRooms& rooms = {});
 
+// The result of a save, the failure told to onSaveFailed when it is set.
+inline bool reportedWhenFailed (bool saved, const std::function<void()>& onSaveFailed)
+{
+    if (! saved && onSaveFailed != nullptr)
+        onSaveFailed();
+
+    return saved;
+}
+
 // The global settings file (".globals"), shared by every instance on the machine, in
 // JUCE's XML properties form: "PROPERTIES" holding one "VALUE" (attributes "name", "val")
 // per key.

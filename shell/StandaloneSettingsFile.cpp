@@ -24,13 +24,7 @@ StandaloneSettingsFile::~StandaloneSettingsFile()
 
 bool StandaloneSettingsFile::save()
 {
-    if (write())
-        return true;
-
-    if (onSaveFailed != nullptr)
-        onSaveFailed();
-
-    return false;
+    return reportedWhenFailed (write(), onSaveFailed);
 }
 
 bool StandaloneSettingsFile::write()
