@@ -275,6 +275,10 @@ void PluginProjectAudioProcessorEditor::actionListenerCallback (const juce::Stri
     {
         showCurrentProgram();
     }
+    else if (message == "SettingsNotSaved")
+    {
+        dialog->show (OrbDialogWindow::alertType, "ERROR!", "There was an error trying to save the settings file.", nullptr);
+    }
     else if (message == "CloseDialog")
     {
         dialog->close();

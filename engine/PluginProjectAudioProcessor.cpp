@@ -70,8 +70,10 @@ PluginProjectAudioProcessor::PluginProjectAudioProcessor (const juce::String& ro
     options.doNotSave = false;
     options.millisecondsBeforeSaving = 3000;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
-    globalSettings = std::make_unique<GlobalSettingsFile> (options);
+    // The settings page writes whole numbers.
+    globalSettings = std::make_unique<GlobalSettingsFile> (options, SettingsRooms { { "MidiChannel", 11 }, { "GlobalTuning", 11 } });
     globalSettings->save();
+    globalSettings->onSaveFailed = [this] { sendActionMessage ("SettingsNotSaved"); };
 
     for (size_t i = 0; i < parameterTable.size(); ++i)
         mappings[i] = mappingOf (parameterTable[i].id);

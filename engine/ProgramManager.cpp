@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <limits>
-#include <unordered_map>
 
 namespace
 {
@@ -27,15 +26,57 @@ int nextIdAfter (juce::int64 highest)
     return highest < std::numeric_limits<int>::max() ? (int) (highest + 1) : -1;
 }
 
-// The next ID after every "ID" among the document's elements, so that a program saved by
-// this instance never takes an ID that another instance wrote meanwhile.
+bool isProgram (const juce::XmlElement& e)
+{
+    return e.getTagName() == "Program";
+}
+
+// A program's ID, as the list shows it and as every look-up finds it: JUCE's reading of an
+// integer, which is the C library's atoi (leading blanks skipped, an optional sign, the digits
+// up to the first other character; 0 when absent or not a number). So "007", " 7", "+7" and
+// "7x" read as 7, "-0" as 0, and a number beyond int as atoi narrows it ("4294967303" reads
+// as 7 where long has 64 bits).
+int programIdOf (const juce::XmlElement& program)
+{
+    return program.getIntAttribute ("ID", 0);
+}
+
+// The programs with this ID come in document order, in the list as in the file (the list is
+// sorted stably): the rank tells them apart.
+juce::XmlElement* programWithId (const juce::XmlElement& bank, int id, int rank)
+{
+    for (auto* child : bank.getChildIterator())
+        if (isProgram (*child) && programIdOf (*child) == id && rank-- == 0)
+            return child;
+
+    return nullptr;
+}
+
+int rankAmongSameId (const juce::XmlElement& bank, const juce::XmlElement& program)
+{
+    int rank = 0;
+
+    for (auto* child : bank.getChildIterator())
+    {
+        if (child == &program)
+            return rank;
+
+        if (isProgram (*child) && programIdOf (*child) == programIdOf (program))
+            ++rank;
+    }
+
+    return -1;
+}
+
+// The next ID after every program's, so that a program saved by this instance never takes
+// an ID that another instance wrote meanwhile.
 int nextIdInDocument (const juce::XmlElement& root)
 {
     juce::int64 highest = -1;
 
     for (auto* child : root.getChildIterator())
-        if (child->hasAttribute ("ID"))
-            highest = std::max (highest, (juce::int64) child->getIntAttribute ("ID"));
+        if (isProgram (*child))
+            highest = std::max (highest, (juce::int64) programIdOf (*child));
 
     return nextIdAfter (highest);
 }
@@ -184,23 +225,24 @@ juce::XmlElement* ProgramManager::findProgramElement (juce::XmlElement& root, in
     if (index < 0 || index >= (int) programs.size())
         return nullptr;
 
-    const juce::String idText (getProgram (index).id);
+    const auto id = programs[(size_t) index].id;
+    int rank = 0;
 
-    for (auto* child : root.getChildIterator())
-        if (attributeText (*child, "ID") == idText)
-            return child;
+    while (index - rank > 0 && programs[(size_t) (index - rank - 1)].id == id)
+        ++rank;
 
-    return nullptr;
+    return programWithId (root, id, rank);
 }
 
-// The first listed program with that ID text and name.
-int ProgramManager::indexOfProgram (const juce::String& idText, const juce::String& name) const
+// Where the program with that ID and rank is listed; -1 when it is not.
+int ProgramManager::indexOfProgram (int id, int rank) const
 {
-    for (size_t i = 0; i < programs.size(); ++i)
-        if (juce::String (programs[i].id) == idText && programs[i].name == name)
-            return (int) i;
+    const auto first = std::find_if (programs.begin(), programs.end(), [id] (const ProgramRecord& p) { return p.id == id; });
 
-    return -1;
+    if (first == programs.end() || rank < 0 || rank >= (int) (programs.end() - first) || first[rank].id != id)
+        return -1;
+
+    return (int) (first - programs.begin()) + rank;
 }
 
 bool ProgramManager::loadPrograms()
@@ -230,15 +272,17 @@ bool ProgramManager::loadPrograms()
 
 void ProgramManager::listPrograms (const juce::XmlElement& bank)
 {
-    programs.reserve ((size_t) bank.getNumChildElements());
+    // Each record with its element, which the values are read from.
+    std::vector<std::pair<ProgramRecord, const juce::XmlElement*>> listed;
+    listed.reserve ((size_t) bank.getNumChildElements());
 
     for (auto* element : bank.getChildIterator())
     {
-        if (element->getTagName() != "Program")
+        if (! isProgram (*element))
             continue;
 
         ProgramRecord record;
-        record.id = element->getIntAttribute ("ID", 0);
+        record.id = programIdOf (*element);
         record.name = element->getStringAttribute ("Name");
         record.description = element->getStringAttribute ("Description");
         record.favourite = element->getBoolAttribute ("Favorite", false);
@@ -257,30 +301,22 @@ void ProgramManager::listPrograms (const juce::XmlElement& bank)
             record.values.push_back (std::move (entry));
         }
 
-        programs.push_back (std::move (record));
+        listed.emplace_back (std::move (record), element);
     }
 
-    const auto byId = [] (const ProgramRecord& a, const ProgramRecord& b) { return a.id < b.id; };
+    const auto byId = [] (const auto& a, const auto& b) { return a.first.id < b.first.id; };
 
-    if (! std::is_sorted (programs.begin(), programs.end(), byId))
-        std::stable_sort (programs.begin(), programs.end(), byId);
+    if (! std::is_sorted (listed.begin(), listed.end(), byId))
+        std::stable_sort (listed.begin(), listed.end(), byId);
 
-    // The program element of each ID text, found once: the first child with it, whatever its
-    // name, as selecting the program finds it.
-    std::unordered_map<juce::String, const juce::XmlElement*> elementsById;
-    elementsById.reserve (programs.size());
+    programs.reserve (listed.size());
+    programValues.reserve (listed.size());
 
-    for (auto* child : bank.getChildIterator())
-        elementsById.emplace (attributeText (*child, "ID"), child);
-
-    programValues.resize (programs.size());
-
-    for (size_t index = 0; index < programs.size(); ++index)
+    for (auto& [record, element] : listed)
     {
-        if (const auto found = elementsById.find (juce::String (programs[index].id)); found != elementsById.end())
-            programValues[index] = valuesOf (*found->second, (size_t) parameters.size());
-
-        programValues[index].id = programs[index].id;
+        programValues.push_back (valuesOf (*element, (size_t) parameters.size()));
+        programValues.back().id = record.id;
+        programs.push_back (std::move (record));
     }
 }
 
@@ -310,9 +346,10 @@ int ProgramManager::saveProgram (const juce::String& nameAsGiven)
         return -1;
 
     // The caller selects the index returned, so it must be the program just saved.
-    const auto savedId = program->getStringAttribute ("ID");
+    const auto savedId = programIdOf (*program);
+    const auto savedRank = rankAmongSameId (*doc, *program);
     loadPrograms();
-    const int saved = indexOfProgram (savedId, name);
+    const int saved = indexOfProgram (savedId, savedRank);
     return saved >= 0 ? saved : currentIndex;
 }
 
@@ -324,7 +361,7 @@ juce::XmlElement* ProgramManager::addProgram (juce::XmlElement& bank, const juce
 
     for (auto* child : bank.getChildIterator())
     {
-        if (child->hasAttribute ("Name") && attributeText (*child, "Name") == name)
+        if (isProgram (*child) && child->hasAttribute ("Name") && attributeText (*child, "Name") == name)
         {
             program = child;
             break;

@@ -118,7 +118,7 @@ private:
     bool writeBank (const juce::XmlElement& document) const;
     bool isRightRoot (const juce::XmlElement* root) const;
     juce::XmlElement* findProgramElement (juce::XmlElement& root, int index) const;
-    int indexOfProgram (const juce::String& idText, const juce::String& name) const;
+    int indexOfProgram (int id, int rank) const;
     void applyValues (const juce::XmlElement& program);
     void announceLoad() const;
 

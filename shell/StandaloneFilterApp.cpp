@@ -4,6 +4,18 @@
 
 namespace OrbStandalone
 {
+namespace
+{
+// The keys the program writes, each with its longest value.
+SettingsRooms settingsRooms()
+{
+    auto rooms = StandalonePluginHolder::getSettingsRooms();
+    // "fs " and four ints of up to 11 characters, separated by blanks.
+    rooms.push_back ({ "WindowBounds", 3 + 4 * 11 + 3 });
+    return rooms;
+}
+} // namespace
+
 StandaloneFilterApp::StandaloneFilterApp()
 {
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
@@ -33,7 +45,7 @@ juce::File StandaloneFilterApp::chooseSettingsFolder (const juce::String& applic
 StandaloneSettingsFile& StandaloneFilterApp::getSettings()
 {
     if (settings == nullptr)
-        settings = std::make_unique<StandaloneSettingsFile> (settingsOptions);
+        settings = std::make_unique<StandaloneSettingsFile> (settingsOptions, settingsRooms());
 
     return *settings;
 }
@@ -42,6 +54,13 @@ void StandaloneFilterApp::initialise (const juce::String&)
 {
     mainWindow.reset (createWindow());
     mainWindow->setVisible (true);
+
+    // A save on the timer has no caller to tell: the instrument's editor shows it.
+    getSettings().onSaveFailed = [this] {
+        if (auto* holder = mainWindow != nullptr ? mainWindow->getPluginHolder() : nullptr)
+            if (auto* processor = dynamic_cast<juce::ActionBroadcaster*> (holder->processor.get()))
+                processor->sendActionMessage ("SettingsNotSaved");
+    };
 }
 
 StandaloneFilterWindow* StandaloneFilterApp::createWindow()

@@ -10,7 +10,7 @@ juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace
 {
-// A device setup is a line of XML; the whole settings file is refused above 64 KB.
+// A device setup is a line of XML; a real one takes a few hundred bytes.
 constexpr size_t maximumDeviceSetupBytes = 64 * 1024;
 
 // JUCE's decoder reads the byte count before the "." into an int and allocates that many
@@ -146,6 +146,16 @@ void StandalonePluginHolder::openFallbackAudioDevice()
         deviceManager.setAudioDeviceSetup (setup, true);
         return;
     }
+}
+
+SettingsRooms StandalonePluginHolder::getSettingsRooms()
+{
+    // The largest state block that a start restores, as memory-block text.
+    const juce::MemoryBlock largestState (8 + ProgramManager::maximumStateBytes);
+
+    return { { "audioSetup", maximumDeviceSetupBytes },
+             { "shouldMuteInput", 1 },
+             { "filterState", largestState.toBase64Encoding().getNumBytesAsUTF8() } };
 }
 
 void StandalonePluginHolder::saveAudioDeviceState()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GlobalSettingsFile.h"
 #include "MidiDeviceWatch.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -57,6 +58,9 @@ public:
 
     // The holder of the program's main window; null in the plug-in or when there is none.
     static StandalonePluginHolder* getInstance();
+
+    // The settings keys the holder writes, each with room for the longest value it writes.
+    static SettingsRooms getSettingsRooms();
 
     juce::PropertySet* settings = nullptr;
     std::unique_ptr<juce::AudioProcessor> processor;

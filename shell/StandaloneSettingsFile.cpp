@@ -1,27 +1,33 @@
 #include "StandaloneSettingsFile.h"
 
-#include "GlobalSettingsFile.h"
 #include "SharedFileLock.h"
 
 namespace OrbStandalone
 {
-StandaloneSettingsFile::StandaloneSettingsFile (const juce::PropertiesFile::Options& o)
+StandaloneSettingsFile::StandaloneSettingsFile (const juce::PropertiesFile::Options& o, SettingsRooms r)
     : juce::PropertySet (o.ignoreCaseOfKeyNames),
       options (o),
-      file (o.getDefaultFile())
+      file (o.getDefaultFile()),
+      rooms (std::move (r))
 {
     // Read even when another program keeps the lock too long: the guard reads it either way.
     const SharedFileLock fileLock (file);
-    getAllProperties().addArray (readPropertiesFile (file, options.ignoreCaseOfKeyNames));
+    getAllProperties().addArray (readPropertiesFile (file, options.ignoreCaseOfKeyNames, rooms));
 }
 
 StandaloneSettingsFile::~StandaloneSettingsFile()
 {
     stopTimer();
+    onSaveFailed = nullptr;
     saveIfNeeded();
 }
 
 bool StandaloneSettingsFile::save()
+{
+    return reportedWhenFailed (write(), onSaveFailed);
+}
+
+bool StandaloneSettingsFile::write()
 {
     const juce::ScopedLock sl (getLock());
     stopTimer();
@@ -31,7 +37,7 @@ bool StandaloneSettingsFile::save()
 
     const SharedFileLock fileLock (file);
 
-    if (! fileLock.isLocked() || ! writePropertiesFile (file, getAllProperties()))
+    if (! fileLock.isLocked() || ! writePropertiesFile (file, getAllProperties(), rooms))
         return false;
 
     needsWriting = false;

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "GlobalSettingsFile.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 #include <juce_events/juce_events.h>
+
+#include <functional>
 
 namespace OrbStandalone
 {
@@ -9,19 +13,23 @@ namespace OrbStandalone
 // properties form, every value written millisecondsBeforeSaving after a change and when it
 // closes), except that the file is read only through the XML guard, once, and JUCE's own
 // parser never sees it: a file that cannot be read is moved aside, and the settings start
-// empty.
+// empty. The rooms are those of the keys the program writes (see SettingsRoom).
 class StandaloneSettingsFile : public juce::PropertySet,
                                private juce::Timer
 {
 public:
-    explicit StandaloneSettingsFile (const juce::PropertiesFile::Options& options);
+    StandaloneSettingsFile (const juce::PropertiesFile::Options& options, SettingsRooms rooms);
 
     // Writes pending changes.
     ~StandaloneSettingsFile() override;
 
-    // Writes every value; false when the file could not be written.
+    // Writes every value; false when the file could not be written (it is then left as it
+    // was, and the values wait for the next save).
     bool save();
     bool saveIfNeeded();
+
+    // Called when a save fails (not when it closes).
+    std::function<void()> onSaveFailed;
     bool needsToBeSaved() const;
 
     const juce::File& getFile() const noexcept { return file; }
@@ -31,9 +39,11 @@ protected:
 
 private:
     void timerCallback() override;
+    bool write();
 
     const juce::PropertiesFile::Options options;
     const juce::File file;
+    const SettingsRooms rooms;
     bool needsWriting = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandaloneSettingsFile)

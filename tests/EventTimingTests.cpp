@@ -136,8 +136,8 @@ TEST_F (ProcessorTest, EveryEventActsAtItsOwnSample)
 namespace
 {
 // Program 0 is plain; program 1 mutes every note below velocity 63, sets the volume twice
-// (the later value counts) and leaves the ambience level alone; the third is listed with ID
-// 5 but stored as "05", so selecting it finds nothing in the file and sets nothing.
+// (the later value counts) and leaves the ambience level alone; the third, stored with the
+// ID "05", sets the same values.
 const char* const testBank = R"(<?xml version="1.0" encoding="UTF-8"?>
 <Glockwave>
   <Program ID="0" Name="Plain"><Parameter ID="sld_MuteBelowVelocity" Value="0.0"/></Program>
@@ -147,7 +147,10 @@ const char* const testBank = R"(<?xml version="1.0" encoding="UTF-8"?>
     <Parameter ID="sld_Volume" Value="0.6"/>
     <Parameter ID="sld_AmbienceLevel" Value="-1"/>
   </Program>
-  <Program ID="05" Name="Unreachable"><Parameter ID="sld_MuteBelowVelocity" Value="1.0"/></Program>
+  <Program ID="05" Name="Padded">
+    <Parameter ID="sld_MuteBelowVelocity" Value="1.0"/>
+    <Parameter ID="sld_Volume" Value="0.6"/>
+  </Program>
 </Glockwave>
 )";
 
@@ -171,7 +174,7 @@ TEST_F (ProcessorTest, MidiProgramChangeActsAtItsOwnSample)
         { "change then note", 1, 100, 101, false, 1, { "UpdateParameter=0", "UpdateParameter=16", "ProgramChanged" } },
         { "note then change", 1, 101, 100, true, 1, { "UpdateParameter=0", "UpdateParameter=16", "ProgramChanged" } },
         { "same sample, change first", 1, 100, 100, false, 1, { "UpdateParameter=0", "UpdateParameter=16", "ProgramChanged" } },
-        { "program not in the file", 2, 100, 101, true, 0, { "ProgramChanged" } },
+        { "an ID with a leading zero", 2, 100, 101, false, 2, { "UpdateParameter=0", "UpdateParameter=16", "ProgramChanged" } },
         { "beyond the bank", 5, 100, 101, true, 0, {} },
     };
 
@@ -205,7 +208,7 @@ TEST_F (ProcessorTest, MidiProgramChangeActsAtItsOwnSample)
             else
                 EXPECT_LT (out.getMagnitude (0, renderLength), silence);
 
-            const bool applied = c.currentAfterwards == 1;
+            const bool applied = c.currentAfterwards != 0;
             EXPECT_EQ (parameter (*p, "sld_MuteBelowVelocity").getValue(), applied ? 1.0f : 0.0f);
             EXPECT_FLOAT_EQ (parameter (*p, "sld_Volume").getValue(), applied ? 0.6f : 1.0f);
             EXPECT_FLOAT_EQ (parameter (*p, "sld_AmbienceLevel").getValue(), 0.25f);

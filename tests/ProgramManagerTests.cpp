@@ -2,6 +2,7 @@
 #include "EmbeddedResources.h"
 #include "FileBytes.h"
 #include "HangWatchdog.h"
+#include "ProcessorTestSupport.h"
 #include "ProgramManager.h"
 #include "ScopedFullDisk.h"
 #include "SpecialFiles.h"
@@ -246,11 +247,11 @@ TEST_F (ProgramBank, SelectingAppliesStoredValuesFromTheFile)
     EXPECT_FLOAT_EQ (parameters[0]->getValue(), 0.5f);
     EXPECT_EQ (bank->getCurrentProgramIndex(), 1);
 
-    // "05" lists as 5, but no element has the ID text "5".
+    // "05" lists as 5, and is found as it is listed.
     EXPECT_EQ (bank->getPrograms()[2].id, 5);
-    EXPECT_FALSE (bank->selectProgram (2));
-    EXPECT_FLOAT_EQ (parameters[0]->getValue(), 0.5f);
-    EXPECT_EQ (bank->getCurrentProgramIndex(), 1);
+    EXPECT_TRUE (bank->selectProgram (2));
+    EXPECT_FLOAT_EQ (parameters[0]->getValue(), 0.1f);
+    EXPECT_EQ (bank->getCurrentProgramIndex(), 2);
 
     // Selecting reads the file, not the list.
     writeProgramsFile (programsWith (programWithVolume (0, "Keep", "-1") + programWithVolume (1, "Half", "0.2")));
@@ -281,6 +282,34 @@ TEST_F (ProgramBank, SavingIntoForeignNamedParametersAppendsNewOnesThatWinOnSele
     parameters[0]->setValueNotifyingHost (1.0f);
     ASSERT_TRUE (bank->selectProgram (0));
     EXPECT_FLOAT_EQ (parameters[0]->getValue(), 0.4f);
+}
+
+// Only "Program" elements are programs: a save under a name that another element carries
+// makes a new program of that name, which the save answers and the list shows.
+TEST_F (ProgramBank, SavingUnderANameThatNoProgramCarriesMakesAProgram)
+{
+    for (const juce::String other : { "<Note Name=\"Saved\"/>", "<program ID=\"1\" Name=\"Saved\"/>", "<PROGRAM Name=\"Saved\"><Parameter/></PROGRAM>" })
+    {
+        SCOPED_TRACE (other);
+        writeProgramsFile (programsWith (programWithVolume (0, "A", "0.1") + other));
+        auto bank = makeBank();
+        ASSERT_TRUE (bank->selectProgram (0));
+        parameters[0]->setValueNotifyingHost (0.7f);
+
+        const int index = bank->saveProgram ("Saved");
+        ASSERT_EQ (index, 1);
+        ASSERT_EQ (bank->getPrograms().size(), 2u);
+        EXPECT_EQ (bank->getProgram (1).id, 1);
+        ASSERT_TRUE (bank->selectProgram (index));
+        EXPECT_EQ (bank->getCurrentProgramName(), "Saved");
+        EXPECT_FLOAT_EQ (parameters[0]->getValue(), 0.7f);
+
+        // The other element is left as it was.
+        const auto doc = parseProgramsFile();
+        ASSERT_EQ (doc->getNumChildElements(), 3);
+        EXPECT_TRUE (doc->getChildElement (1)->isEquivalentTo (juce::parseXML (other).get(), false));
+        EXPECT_EQ (doc->getChildElement (2)->getTagName(), "Program");
+    }
 }
 
 TEST_F (ProgramBank, UnknownElementsAndAttributesSurviveASave)
@@ -645,5 +674,92 @@ TEST_F (ProgramBank, ADamagedFileGoesOnFromTheLastGoodCopy)
         EXPECT_FALSE (folder.getChildFile ("Glockwave.programs.unreadable2").exists());
         EXPECT_TRUE (isRegularFileEntry (programsFile()));
         EXPECT_LT (bytesInRegularFiles (folder), 64 * 1024);
+    }
+}
+
+namespace
+{
+// The list reads an ID as JUCE reads an integer, with atoi: leading blanks skipped, an
+// optional sign, digits up to the first other character, and here a number beyond int cut
+// to its low 32 bits.
+struct IdTextCase
+{
+    const char* text;
+    int listedId;
+};
+
+const IdTextCase idTexts[] = { { "7", 7 }, { "007", 7 }, { " 7", 7 }, { "+7", 7 }, { "7x", 7 }, { "-0", 0 }, { "4294967303", 7 } };
+
+juce::StringArray listedNames (const ProgramManager& bank)
+{
+    juce::StringArray names;
+
+    for (const auto& program : bank.getPrograms())
+        names.add (program.name);
+
+    return names;
+}
+} // namespace
+
+// Every program the list shows can be used, however its ID is written: the host and a MIDI
+// program change select it and play its values, it can be renamed and deleted, and the file
+// reads back. Another program that reads as the same ID comes first in the file, and an
+// element of another name carries the same ID text, so a look-up has to tell them apart.
+TEST_F (ProcessorTest, EveryListedProgramCanBeUsedWhateverItsIdText)
+{
+    for (const auto& c : idTexts)
+    {
+        SCOPED_TRACE (juce::String ("ID \"") + c.text + "\"");
+        dataFolder().deleteRecursively();
+        auto p = makeProcessor();
+        auto& bank = p->getProgramManager();
+        const auto file = dataFolder().getChildFile ("Glockwave.programs");
+
+        ASSERT_TRUE (file.replaceWithText (juce::String ("<Glockwave>\n")
+                                           + "  <Note ID=\"" + c.text + "\" Name=\"Not a program\"><Parameter ID=\"sld_Volume\" Value=\"0.9\"/></Note>\n"
+                                           + "  <Program ID=\"0\" Name=\"Zero\"><Parameter ID=\"sld_Volume\" Value=\"0.1\"/></Program>\n"
+                                           + "  <Program ID=\"7\" Name=\"Seven\"><Parameter ID=\"sld_Volume\" Value=\"0.2\"/></Program>\n"
+                                           + "  <Program ID=\"" + c.text + "\" Name=\"Odd\"><Parameter ID=\"sld_Volume\" Value=\"0.6\"/></Program>\n"
+                                           + "</Glockwave>\n"));
+        {
+            const juce::ScopedLock lock (p->getProgramLock());
+            ASSERT_TRUE (bank.loadPrograms());
+        }
+
+        const int odd = indexOfName (bank, "Odd");
+        const int zero = indexOfName (bank, "Zero");
+        ASSERT_EQ (bank.getNumPrograms(), 3);
+        ASSERT_GE (odd, 0);
+        EXPECT_EQ (bank.getProgram (odd).id, c.listedId);
+
+        p->setCurrentProgram (odd);
+        EXPECT_EQ (p->getCurrentProgram(), odd);
+        EXPECT_FLOAT_EQ (parameter (*p, "sld_Volume").getValue(), 0.6f) << "selected by the host";
+
+        p->setCurrentProgram (zero);
+        ASSERT_FLOAT_EQ (parameter (*p, "sld_Volume").getValue(), 0.1f);
+        process (*p, juce::MidiMessage::programChange (1, odd));
+        EXPECT_FLOAT_EQ (parameter (*p, "sld_Volume").getValue(), 0.6f) << "selected by a MIDI program change";
+        EXPECT_EQ (p->getCurrentProgram(), odd);
+
+        auto renamed = listedNames (bank);
+        renamed.set (odd, "Renamed");
+        p->changeProgramName (odd, "Renamed");
+        EXPECT_EQ (listedNames (bank), renamed);
+        EXPECT_EQ (juce::parseXML (file)->getChildElement (0)->getStringAttribute ("Name"), "Not a program");
+
+        const auto names = listedNames (bank);
+        EXPECT_EQ (listedNames (makeProcessor()->getProgramManager()), names) << "the file reads back";
+
+        {
+            const juce::ScopedLock lock (p->getProgramLock());
+            EXPECT_TRUE (bank.deleteProgram (odd));
+        }
+
+        EXPECT_EQ (listedNames (bank), juce::StringArray ("Zero", "Seven"));
+        const auto doc = juce::parseXML (file);
+        ASSERT_NE (doc, nullptr);
+        ASSERT_EQ (doc->getNumChildElements(), 3);
+        EXPECT_EQ (doc->getChildElement (0)->getStringAttribute ("Name"), "Not a program");
     }
 }

@@ -17,17 +17,6 @@ std::set<juce::String> programNamesInFile (const juce::File& file)
 
     return names;
 }
-
-int indexOfName (const ProgramManager& bank, const juce::String& name)
-{
-    const auto& programs = bank.getPrograms();
-
-    for (size_t i = 0; i < programs.size(); ++i)
-        if (programs[i].name == name)
-            return (int) i;
-
-    return -1;
-}
 } // namespace
 
 int runProgramsWriter (int argc, char** argv)

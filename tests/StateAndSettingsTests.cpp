@@ -1,4 +1,7 @@
+#include "FileBytes.h"
+#include "GivenSettingsFiles.h"
 #include "ProcessorTestSupport.h"
+#include "RepeatedText.h"
 #include "ScopedFullDisk.h"
 
 namespace
@@ -209,6 +212,52 @@ TEST_F (ProcessorTest, GlobalSettingsAreSharedByLaterInstances)
     ASSERT_NE (xml, nullptr);
     EXPECT_EQ (xml->getTagName(), "PROPERTIES");
     EXPECT_EQ (xml->getChildByAttribute ("name", "MidiChannel")->getStringAttribute ("val"), "3");
+}
+
+// Whatever a given ".globals" file holds, the settings page's change is saved into it and
+// read by the next instance, and what the program does not own is kept.
+TEST_F (ProcessorTest, GivenGlobalSettingsFilesTakeAChange)
+{
+    const auto globals = dataFolder().getChildFile ("Glockwave.globals");
+
+    for (const auto& c : givenSettingsFilesAtTheCap ("GlobalTuning", "12"))
+    {
+        SCOPED_TRACE (c.what);
+        dataFolder().deleteRecursively();
+        ASSERT_TRUE (dataFolder().createDirectory());
+        ASSERT_TRUE (globals.replaceWithData (c.bytes.data(), c.bytes.size()));
+        const auto given = readPropertiesFile (globals, false);
+        ASSERT_GT (given.size(), 1);
+
+        {
+            auto p = makeProcessor();
+            EXPECT_EQ (p->getConcertPitch(), 441.0f);
+            p->setGlobalSetting ("MidiChannel", "5");
+        }
+
+        auto next = makeProcessor();
+        EXPECT_EQ (next->getMidiChannel(), 5);
+        EXPECT_EQ (next->getConcertPitch(), 441.0f);
+        EXPECT_TRUE (dataFolder().findChildFiles (juce::File::findFiles, false, "*.unreadable*").isEmpty());
+
+        auto expected = given;
+        expected.set ("MidiChannel", "5");
+        EXPECT_TRUE (readPropertiesFile (globals, false) == expected);
+    }
+}
+
+// A file larger than a given one is one that the program wrote; one that it could not write
+// again is kept aside, and the defaults apply.
+TEST_F (ProcessorTest, ALargerGlobalSettingsFileThatCouldNotBeWrittenAgainIsKeptAside)
+{
+    const auto globals = dataFolder().getChildFile ("Glockwave.globals");
+    ASSERT_TRUE (dataFolder().createDirectory());
+    const auto bytes = "<PROPERTIES><VALUE name=\"MidiChannel\" val=\"3\"/><VALUE name='x' val='" + repeated ("\"", 128 * 1024) + "'/></PROPERTIES>";
+    ASSERT_TRUE (globals.replaceWithData (bytes.data(), bytes.size()));
+
+    auto p = makeProcessor();
+    EXPECT_EQ (p->getMidiChannel(), 17);
+    EXPECT_EQ (contentsOf (dataFolder().getChildFile ("Glockwave.globals.unreadable")), bytesOf (bytes));
 }
 
 // A settings save on a full disk leaves the file as it was, never a cut-off one.

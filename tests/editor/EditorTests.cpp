@@ -540,6 +540,23 @@ TEST_F (EditorTest, CommandsSwitchTabsAndStoreTheGlobalSettings)
     EXPECT_EQ (dynamic_cast<OrbCustomComboBox&> (*another->getPluginUI().findComponent ("cmb_MidiChannel", &settings, 0)).getText(), "Channel 3");
 }
 
+// A global setting that cannot be saved still applies, and the failed save is shown.
+TEST_F (EditorTest, AGlobalSettingThatCannotBeSavedShowsTheError)
+{
+    const auto globals = dataFolder().getChildFile ("Glockwave.globals");
+    ASSERT_TRUE (globals.deleteFile());
+    ASSERT_TRUE (globals.createDirectory());
+
+    editor->handleUiCommand ({}, "btn_Settings", 0.0);
+    editor->handleUiCommand ({}, "cmb_MidiChannel", 3.0);
+    EXPECT_EQ (processor->getMidiChannel(), 3);
+
+    auto& dialog = editor->getDialog();
+    ASSERT_TRUE (MessageLoop::runUntil ([&] { return dialog.isVisible(); }));
+    EXPECT_EQ (dialog.getTitle(), "ERROR!");
+    EXPECT_EQ (dialog.getMessage(), "There was an error trying to save the settings file.");
+}
+
 // The notification bell goes to the first page on the processor's message.
 TEST_F (EditorTest, ShowsTheBellOnTheFirstPageWhenThereIsNews)
 {

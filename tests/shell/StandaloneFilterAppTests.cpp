@@ -1,6 +1,8 @@
 #include "FileBytes.h"
+#include "GivenSettingsFiles.h"
 #include "HangWatchdog.h"
 #include "Platform.h"
+#include "ProgramManager.h"
 #include "RepeatedText.h"
 #include "SpecialFiles.h"
 #include "StandaloneFilterApp.h"
@@ -58,6 +60,7 @@ public:
     }
 
     juce::PropertySet& open() { return getSettings(); }
+    OrbStandalone::StandaloneSettingsFile& file() { return getSettings(); }
 
 private:
     const juce::AudioProcessor::WrapperType wrapperTypeBefore = juce::PluginHostType::jucePlugInClientCurrentWrapperType;
@@ -106,6 +109,7 @@ TEST (StandaloneFilterApp, UnreadableSettingsAreKeptAsideAndTheProgramStartsAfre
         { "a value of 400,000 &amp;", "<PROPERTIES><VALUE name=\"x\" val=\"" + repeated ("&amp;", 400000) + "\"/></PROPERTIES>" },
         { "JUCE's binary form", std::string ("PROP\x01\0\0\0WindowBounds\0" "1 2 3 4\0", 28) },
         { "another root", "<Settings><VALUE name=\"WindowBounds\" val=\"1 2 3 4\"/></Settings>" },
+        { "larger than a given file and too large to be written again", "<PROPERTIES><VALUE name='x' val='" + repeated ("\"", 200000) + "'/></PROPERTIES>" },
     };
 
     for (const auto& c : cases)
@@ -178,6 +182,73 @@ TEST (StandaloneFilterApp, ReadableSettingsStayWhereTheyAre)
     EXPECT_EQ (setup->getStringAttribute ("deviceType"), "JACK");
     EXPECT_EQ (setup->getChildByName ("MIDIINPUT")->getStringAttribute ("identifier"), "24-0");
 
+    folder.deleteRecursively();
+}
+
+// Whatever a given settings file holds, the program's own values, at their largest, are saved
+// into it and read at the next start, and what the program does not own is kept.
+TEST (StandaloneFilterApp, GivenSettingsFilesTakeTheProgramsValues)
+{
+    const auto folder = StandaloneFilterApp::chooseSettingsFolder (platform::userApplicationDataFolder());
+    const auto file = folder.getChildFile ("Glockwave.settings");
+
+    // The largest state that a start restores, and a device setup.
+    const auto state = juce::MemoryBlock (8 + ProgramManager::maximumStateBytes).toBase64Encoding();
+    const juce::String setup = "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\" audioDeviceRate=\"44100.0\"/>";
+
+    for (const auto& c : givenSettingsFilesAtTheCap ("WindowBounds", "5 6 7 8"))
+    {
+        SCOPED_TRACE (c.what);
+        folder.deleteRecursively();
+        ASSERT_TRUE (folder.createDirectory());
+        ASSERT_TRUE (file.replaceWithData (c.bytes.data(), c.bytes.size()));
+        juce::StringPairArray expected;
+
+        {
+            const HangWatchdog watchdog (c.what);
+            ApplicationSettings app;
+            auto& settings = app.open();
+            EXPECT_EQ (settings.getValue ("WindowBounds"), "5 6 7 8");
+            settings.setValue ("WindowBounds", "fs -2147483648 -2147483648 -2147483648 -2147483648");
+            settings.setValue ("filterState", state);
+            settings.setValue ("shouldMuteInput", false);
+            settings.setValue ("audioSetup", setup);
+            expected = settings.getAllProperties();
+        }
+
+        ApplicationSettings app;
+        EXPECT_TRUE (app.open().getAllProperties() == expected);
+        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles), 1) << "nothing kept aside";
+
+        // The device setup stays an element, as JUCE stores it.
+        const auto written = juce::parseXML (file);
+        ASSERT_NE (written, nullptr);
+        EXPECT_NE (written->getChildByAttribute ("name", "audioSetup")->getChildByName ("DEVICESETUP"), nullptr);
+    }
+
+    folder.deleteRecursively();
+}
+
+// A save that fails says so, and the values wait for the next one; closing has nobody to tell.
+TEST (StandaloneFilterApp, AFailedSettingsSaveIsReported)
+{
+    const auto folder = StandaloneFilterApp::chooseSettingsFolder (platform::userApplicationDataFolder());
+    folder.deleteRecursively();
+    int reported = 0;
+
+    {
+        ApplicationSettings app;
+        auto& settings = app.file();
+        settings.onSaveFailed = [&] { ++reported; };
+        ASSERT_TRUE (settings.getFile().createDirectory());
+        settings.setValue ("WindowBounds", "1 2 3 4");
+
+        EXPECT_FALSE (settings.save());
+        EXPECT_EQ (reported, 1);
+        EXPECT_TRUE (settings.needsToBeSaved());
+    }
+
+    EXPECT_EQ (reported, 1);
     folder.deleteRecursively();
 }
 
