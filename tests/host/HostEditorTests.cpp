@@ -20,13 +20,16 @@ bool deliverUntil (const std::function<bool()>& condition)
     return MessageLoop::runUntil (condition);
 }
 
-// The plug-in's window as the screen shows it, once it has been painted.
+// The plug-in's window as the screen shows it, once it has been painted and has settled:
+// on a busy machine a capture can fall between the repaints that follow a change.
 std::optional<juce::Image> shownWindow()
 {
-    std::optional<WindowCapture> capture;
+    std::optional<WindowCapture> capture, previous;
     deliverUntil ([&] {
+        previous = std::move (capture);
         capture = captureWindow (windowTitle);
-        return capture.has_value() && capture->countColours() > 16;
+        return capture.has_value() && capture->countColours() > 16
+               && previous.has_value() && previous->rgb == capture->rgb;
     });
 
     return capture.has_value() ? std::optional<juce::Image> (toImage (*capture)) : std::nullopt;
