@@ -100,7 +100,7 @@ constexpr bool hooksMeasure = true;
 #endif
 
 // Every few hundred blocks the host stops and restarts its device, at the other base rate,
-// while the message thread goes on setting parameters (not counted: hosts prepare outside
+// while the other threads go on setting parameters (not counted: hosts prepare outside
 // the audio callback).
 constexpr int blocksBetweenPrepares = 400;
 
@@ -139,11 +139,26 @@ int saveProgramAgain (PluginProjectAudioProcessor& processor, int program, std::
 }
 
 void nameThisThread (const char* name) { pthread_setname_np (pthread_self(), name); }
+
+// What a host's automation thread sets all the while, also while the audio thread prepares:
+// values that prepareToPlay hands over anew (the tremolo's rate, the volume, the fader's
+// jobs) and one the audio thread applies later.
+const char* const automatedIds[] = { "sld_TremoloSpeed", "sld_Volume", "btn_TremoloSwitch", "sld_AmbienceSize" };
+
+bool isAutomated (int index)
+{
+    for (const auto* id : automatedIds)
+        if (parameterIndexOf (id) == index)
+            return true;
+
+    return false;
+}
 } // namespace
 
 // A host's audio thread plays notes, controllers and program changes in every block, and
-// now and then prepares again, while the message thread selects programs, restores states,
-// sets parameters, republishes the bank and opens and closes the editor. The audio thread
+// now and then prepares again, while its automation thread sets parameters and the message
+// thread selects programs, restores states, sets parameters, republishes the bank and opens
+// and closes the editor. The audio thread
 // must never allocate; how long it waited for locks is reported. A bank published while
 // program changes play is the one the next change plays, and the tremolo switch ends in the
 // state its last change asked for.
@@ -215,7 +230,7 @@ TEST (Stress, TheAudioThreadPlaysOnWhileTheMessageThreadChangesEverything)
             if (checked >= 0)
             {
                 for (size_t i = 0; i < bankCheck.values.size(); ++i)
-                    if (const float v = bankCheck.values[i]; v >= 0.0f && std::abs (processor->getParameters()[(int) i]->getValue() - v) > 1.0e-6f)
+                    if (const float v = bankCheck.values[i]; v >= 0.0f && ! isAutomated ((int) i) && std::abs (processor->getParameters()[(int) i]->getValue() - v) > 1.0e-6f)
                         ++bankCheck.mismatches;
 
                 bankCheck.index.store (-1);
@@ -245,6 +260,19 @@ TEST (Stress, TheAudioThreadPlaysOnWhileTheMessageThreadChangesEverything)
             processor->processBlock (buffer, midi);
 
         audio.tremoloOnAtEnd = processor->getTremolo().on;
+    });
+
+    std::atomic<bool> stopAutomation { false };
+    std::thread automationThread ([&] {
+        nameThisThread ("automation");
+        juce::Random automationRandom (0xa070);
+
+        while (! stopAutomation.load())
+        {
+            const auto* id = automatedIds[automationRandom.nextInt ((int) std::size (automatedIds))];
+            processor->getParameters()[parameterIndexOf (id)]->setValueNotifyingHost (automationRandom.nextFloat());
+            std::this_thread::sleep_for (std::chrono::microseconds (200));
+        }
     });
 
     juce::Random random (0x5eed);
@@ -300,6 +328,9 @@ TEST (Stress, TheAudioThreadPlaysOnWhileTheMessageThreadChangesEverything)
         messageManager->runDispatchLoopUntil (1 + random.nextInt (3));
     }
 
+    // The automation ends first, so that the switch's last change is the audio thread's.
+    stopAutomation = true;
+    automationThread.join();
     stop = true;
     audioThread.join();
     editor = nullptr;
