@@ -105,8 +105,9 @@ constexpr bool hooksMeasure = true;
 constexpr int blocksBetweenPrepares = 400;
 
 // The tremolo switch changes (controller 12) in every block, far faster than every 50 ms;
-// after the run one more change, then silence long enough for the wait and both fades at
-// either base rate.
+// after the run it toggles in this many more blocks, then silence long enough for the wait
+// and both fades at either base rate.
+constexpr int finalSwitchChanges = 1500, finalToggles = 300;
 constexpr int samplesForTheFade = 4 * 2400;
 
 // A check the message thread asks for after it published a bank: the next block plays only
@@ -177,7 +178,7 @@ TEST (Stress, TheAudioThreadPlaysOnWhileTheMessageThreadChangesEverything)
     std::atomic<bool> stop { false };
     AudioThreadFigures audio;
     BankCheck bankCheck;
-    // Opposite to what controller 12 sent last, so only the last change can leave it so.
+    // The value of the last of the switch's changes.
     bool lastSwitchOn = false;
 
     std::thread audioThread ([&] {
@@ -249,12 +250,18 @@ TEST (Stress, TheAudioThreadPlaysOnWhileTheMessageThreadChangesEverything)
         LockWaitProbe::stopWatchingThisThread();
         audio.locks = LockWaitProbe::take();
 
-        // The switch's last change, then silence until the fader has faded out, switched and
-        // faded in.
-        lastSwitchOn = ! ((b - 1) / 50 % 2 != 0);
-        midi.clear();
-        midi.addEvent (cc (12, lastSwitchOn ? 127 : 0), 0);
-        processor->processBlock (buffer, midi);
+        // More switch changes than the fader's queue holds, however recently it was prepared,
+        // the last one known, then silence until the fader has faded out, switched and faded in.
+        lastSwitchOn = (b / 50) % 2 == 0;
+
+        for (int k = finalSwitchChanges - 1; k >= 0; --k)
+        {
+            // Held at the other value for more changes than the queue holds, then toggled.
+            const bool on = k >= finalToggles ? ! lastSwitchOn : (k % 2 == 0) == lastSwitchOn;
+            midi.clear();
+            midi.addEvent (cc (12, on ? 127 : 0), 0);
+            processor->processBlock (buffer, midi);
+        }
 
         for (int s = 0; s < samplesForTheFade; s += blockSize)
             processor->processBlock (buffer, midi);
