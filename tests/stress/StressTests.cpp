@@ -119,8 +119,9 @@ struct BankCheck
     std::atomic<int> done { 0 }, mismatches { 0 };
 };
 
-// Saves one program with whatever values play now, so the bank is published anew, and
-// returns what the bank now holds for it (negative: left alone), or its index -1.
+// Saves one program with whatever values play now, so the bank is published anew; gives
+// what the bank now holds for it (negative: left alone) and returns its index, or -1 when
+// the save failed.
 int saveProgramAgain (PluginProjectAudioProcessor& processor, int program, std::array<float, numParameters>& values)
 {
     const juce::ScopedLock lock (processor.getProgramLock());
@@ -159,10 +160,9 @@ bool isAutomated (int index)
 // A host's audio thread plays notes, controllers and program changes in every block, and
 // now and then prepares again, while its automation thread sets parameters and the message
 // thread selects programs, restores states, sets parameters, republishes the bank and opens
-// and closes the editor. The audio thread
-// must never allocate; how long it waited for locks is reported. A bank published while
-// program changes play is the one the next change plays, and the tremolo switch ends in the
-// state its last change asked for.
+// and closes the editor. The audio thread must never allocate; how long it waited for locks
+// is reported. A bank published while program changes play is the one the next change
+// plays, and the tremolo switch ends in the state its last change asked for.
 TEST (Stress, TheAudioThreadPlaysOnWhileTheMessageThreadChangesEverything)
 {
     nameThisThread ("message");
