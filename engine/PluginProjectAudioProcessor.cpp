@@ -600,7 +600,13 @@ void PluginProjectAudioProcessor::mapParameter (Mapping mapping, float x)
         case Mapping::volume: outputGainMeter->targetGain.store (x, std::memory_order_relaxed); break;
         case Mapping::malletHardness: model.setMalletHardness (x); break;
         case Mapping::decayMode: model.setDecayMode (x > 0.0f); break;
-        case Mapping::tremoloSwitch: declickFader->addJob ({ &PluginProjectAudioProcessor::setTremoloOn, tremolo.get(), x }); break;
+        case Mapping::tremoloSwitch:
+        {
+            // Its only target: the fader keeps the newest request even when its queue is full.
+            [[maybe_unused]] const bool kept = declickFader->addJob ({ &PluginProjectAudioProcessor::setTremoloOn, tremolo.get(), x });
+            jassert (kept);
+            break;
+        }
         case Mapping::tremoloSpeed: tremolo->setRate (6.5f * x + 1.5f); break;
         case Mapping::damperHardness: model.setDamperHardness (x); break;
         case Mapping::shortDecay: model.setShortDecay (x); break;

@@ -1,6 +1,7 @@
 #include "OrbNotificationSystem.h"
 #include "ProcessorTestSupport.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -236,6 +237,44 @@ TEST_F (ProcessorTest, TremoloSwitchWaitsForSilence)
 
     render (*p, 2210, 1);
     EXPECT_GE (p->getDeclickFader().getGain(), 1.0f);
+}
+
+// Controller 12 turned like a knob, or dense automation: 3000 switch changes, one every
+// 32 samples, far more than the fader's queue holds and none far enough apart for the fade
+// to start. Once the stream stops, the fade runs and the last change asked for is in force.
+TEST_F (ProcessorTest, TheLastOfAStreamOfTremoloSwitchChangesWins)
+{
+    constexpr int numChanges = 3000, blockSize = 32, held = 2000;
+
+    for (const bool last : { true, false })
+    {
+        SCOPED_TRACE (last ? "last on" : "last off");
+        auto p = makeProcessor();
+        juce::AudioBuffer<float> block (2, blockSize);
+
+        // Held at the other value first, then toggled in every block, ending on `last`.
+        for (int k = 0; k < numChanges; ++k)
+        {
+            const bool on = k < held ? ! last : ((numChanges - 1 - k) % 2 == 0) == last;
+            juce::MidiBuffer midi;
+            midi.addEvent (juce::MidiMessage::controllerEvent (1, 12, on ? 127 : 0), k % blockSize);
+            p->processBlock (block, midi);
+            ASSERT_EQ (p->getDeclickFader().getGain(), 1.0f) << "no fade while changes keep coming, block " << k;
+        }
+
+        EXPECT_FALSE (p->getTremolo().on) << "nothing ran yet";
+
+        float lowest = 1.0f;
+        for (int s = 0; s < 4 * 2205; ++s)
+        {
+            render (*p, 1, 1);
+            lowest = std::min (lowest, p->getDeclickFader().getGain());
+        }
+
+        EXPECT_LE (lowest, 0.0f) << "the jobs ran in silence";
+        EXPECT_GE (p->getDeclickFader().getGain(), 1.0f);
+        EXPECT_EQ (p->getTremolo().on, last);
+    }
 }
 
 TEST_F (ProcessorTest, GainRisesFromSilenceAfterARebuild)

@@ -199,3 +199,73 @@ TEST_F (ProcessorTest, AProgramChangeWaitsWhileAnotherSetOfValuesIsApplied)
     EXPECT_TRUE (sameValues (playingValues (*p), storedValues (*p, "C")));
     EXPECT_EQ (p->getProgramName (p->getCurrentProgram()), "C");
 }
+
+namespace
+{
+// B's values in a round: volume and mallet hardness.
+std::vector<float> valuesOfRound (int round) { return { 0.001f * (float) (round % 100 + 1), 0.001f * (float) (round % 100 + 101) }; }
+
+// Programs A and B, B with values of its own in every round.
+juce::String bankOfRound (int round)
+{
+    const auto values = valuesOfRound (round);
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Glockwave>\n"
+           "  <Program ID=\"0\" Name=\"A\"><Parameter ID=\"sld_Volume\" Value=\"0.9\"/><Parameter ID=\"sld_MalletHardness\" Value=\"0.9\"/></Program>\n"
+           "  <Program ID=\"1\" Name=\"B\"><Parameter ID=\"sld_Volume\" Value=\"" + juce::String (values[0], 3) + "\"/>"
+           "<Parameter ID=\"sld_MalletHardness\" Value=\"" + juce::String (values[1], 3) + "\"/></Program>\n</Glockwave>\n";
+}
+} // namespace
+
+// The message thread reloads the bank (B's values change every round) while the audio
+// thread plays MIDI program changes to B in every block without pause; nothing else runs on
+// the message thread. The first change after each reload plays B's new values.
+TEST_F (ProcessorTest, ABankPublishedWhileProgramChangesPlayIsUsedByTheNextChange)
+{
+    constexpr int rounds = 200;
+    auto p = makeProcessor();
+    std::atomic<int> published { 0 }, played { 0 }, firstStale { 0 };
+    std::atomic<bool> stop { false };
+
+    std::thread audio ([&] {
+        juce::AudioBuffer<float> block (2, 1);
+        juce::MidiBuffer midi;
+
+        while (! stop.load())
+        {
+            const int round = published.load();
+            midi.addEvent (juce::MidiMessage::programChange (1, 1), 0);
+            p->processBlock (block, midi);
+            const auto values = playingValues (*p);
+
+            // The next round may have been published while this block ran, no later one.
+            if (round > 0 && firstStale.load() == 0 && ! sameValues (values, valuesOfRound (round))
+                && ! sameValues (values, valuesOfRound (round + 1)))
+                firstStale = round;
+
+            played = round;
+        }
+    });
+
+    for (int round = 1; round <= rounds && firstStale.load() == 0; ++round)
+    {
+        if (! dataFolder().getChildFile ("Glockwave.programs").replaceWithText (bankOfRound (round)))
+            break;
+
+        bool loaded;
+        {
+            const juce::ScopedLock lock (p->getProgramLock());
+            loaded = p->getProgramManager().loadPrograms();
+        }
+
+        EXPECT_TRUE (loaded);
+        published = round;
+
+        while (played.load() < round && firstStale.load() == 0)
+            std::this_thread::yield();
+    }
+
+    stop = true;
+    audio.join();
+    EXPECT_EQ (firstStale.load(), 0) << "the first change after reload " << firstStale.load() << " played older values";
+    EXPECT_EQ (published.load(), rounds);
+}

@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <random>
@@ -427,6 +428,135 @@ TEST (DeclickFader, JobsFromAnotherThreadRun)
     ASSERT_EQ (log.runs.size(), (size_t) numJobs);
     for (int k = 0; k < numJobs; ++k)
         EXPECT_EQ (log.runs[(size_t) k].second, (float) k);
+}
+
+namespace
+{
+// Two targets of one fader, as two switches would be.
+struct TwoTargets
+{
+    JobLog a, b;
+
+    // Job k, with the value k: to b when k is odd and `both`, else to a.
+    DeclickFader::Job job (int k, bool both) { return (both && k % 2 != 0 ? b : a).job ((float) k); }
+};
+
+// The values each log received must rise (the order asked for) and end on its newest job.
+void expectRisingToNewest (const JobLog& log, float newest)
+{
+    ASSERT_FALSE (log.runs.empty());
+    for (size_t k = 1; k < log.runs.size(); ++k)
+        ASSERT_LT (log.runs[k - 1].second, log.runs[k].second) << "run " << k;
+    EXPECT_EQ (log.runs.back().second, newest);
+}
+} // namespace
+
+// More jobs than the queue holds, all before the fade starts: whatever the count, every
+// target's newest job runs last, after the fade-out, and the queued ones run in order.
+TEST (DeclickFader, TheNewestJobOfEachTargetRunsLastHoweverManyCome)
+{
+    struct Case
+    {
+        int numJobs;
+        bool twoTargets;
+    };
+
+    const int capacity = (int) DeclickFader::queueCapacity;
+
+    for (const auto c : { Case { capacity, false }, Case { capacity + 1, false }, Case { 3000, false }, Case { 3001, true }, Case { 20000, true } })
+    {
+        SCOPED_TRACE (testing::Message() << c.numJobs << " jobs, " << (c.twoTargets ? "two targets" : "one target"));
+        DeclickFader fader;
+        fader.prepare (44100.0f);
+        TwoTargets targets;
+
+        for (int k = 0; k < c.numJobs; ++k)
+            ASSERT_TRUE (fader.addJob (targets.job (k, c.twoTargets)));
+
+        std::vector<float> gains;
+        for (int s = 0; s < 4 * 2205; ++s)
+        {
+            targets.a.now = targets.b.now = s;
+            gains.push_back (fader.process());
+        }
+
+        EXPECT_GE (gains.back(), 1.0f) << "faded back in";
+        for (const auto* log : { &targets.a, &targets.b })
+            for (const auto& run : log->runs)
+                ASSERT_EQ (gains[(size_t) run.first], 0.0f) << "the jobs run in silence";
+
+        // Job k went to b when k is odd (two targets), else to a.
+        const int last = c.numJobs - 1;
+        const auto newestWithParity = [&] (int parity) { return (float) (last % 2 == parity ? last : last - 1); };
+        expectRisingToNewest (targets.a, c.twoTargets ? newestWithParity (0) : (float) last);
+
+        if (c.twoTargets)
+            expectRisingToNewest (targets.b, newestWithParity (1));
+
+        // Nothing is left to run later.
+        const auto runs = targets.a.runs.size() + targets.b.runs.size();
+        for (int s = 0; s < 3 * 2205; ++s)
+            fader.process();
+        EXPECT_EQ (targets.a.runs.size() + targets.b.runs.size(), runs);
+    }
+}
+
+// One thread adds batches of far more jobs than the queue holds; each batch starts as the
+// fade-out of the one before begins, so it meets the jobs being run. Every run comes in the
+// order asked for, and the last job asked for runs last.
+TEST (DeclickFader, UnderFloodFromAnotherThreadTheLastJobWins)
+{
+    constexpr int numBatches = 40, perBatch = 5000;
+    DeclickFader fader;
+    fader.prepare (44100.0f);
+    JobLog log;
+    std::atomic<int> fadesStarted { 0 };
+    std::atomic<float> lastRun { -1.0f };
+    std::atomic<bool> producerDone { false };
+
+    std::thread producer ([&] {
+        for (int batch = 0; batch < numBatches; ++batch)
+        {
+            const int fades = fadesStarted.load();
+            const int last = (batch + 1) * perBatch - 1;
+
+            for (int k = batch * perBatch; k <= last; ++k)
+                EXPECT_TRUE (fader.addJob (log.job ((float) k)));
+
+            // A batch added during a fade-out may run in it, with no fade of its own.
+            while (fadesStarted.load() == fades && lastRun.load() != (float) last)
+                std::this_thread::yield();
+        }
+
+        producerDone = true;
+    });
+
+    int samplesAfterDone = 0;
+    bool fading = false;
+
+    while (samplesAfterDone < 4 * 2205)
+    {
+        const bool done = producerDone.load();
+        fader.process();
+        ++log.now;
+
+        if (! log.runs.empty())
+            lastRun = log.runs.back().second;
+
+        if (const bool nowFading = fader.getState() == DeclickFader::fadingOut; nowFading != fading)
+        {
+            fading = nowFading;
+            if (fading)
+                ++fadesStarted;
+        }
+
+        if (done)
+            ++samplesAfterDone;
+    }
+
+    producer.join();
+    expectRisingToNewest (log, (float) (numBatches * perBatch - 1));
+    EXPECT_GE (fader.getGain(), 1.0f);
 }
 
 namespace
@@ -888,4 +1018,48 @@ TEST (SnapshotExchange, ReaderSeesWholeSnapshotsInOrder)
     }
 
     EXPECT_EQ (CountedSnapshot::live.load(), 0);
+}
+
+namespace
+{
+// A snapshot whose freeing runs a callback: the moment inside a publish, after it freed
+// what the reader gave back and before it hands over the new snapshot.
+struct SnapshotWithHook
+{
+    SnapshotWithHook (int v, std::function<void()> f) : value (v), onFree (std::move (f)) {}
+    SnapshotWithHook (const SnapshotWithHook&) = delete;
+
+    int value;
+    std::function<void()> onFree;
+
+    ~SnapshotWithHook()
+    {
+        if (onFree)
+            onFree();
+    }
+};
+} // namespace
+
+// The reader takes a snapshot (published meanwhile by another writer) while a publish is
+// under way: the snapshot that publish hands over is still the one the reader takes next,
+// with no collectGarbage or other call of a writer in between.
+TEST (SnapshotExchange, TheReaderTakesWhatAPublishHandsOverWhateverItTookMeanwhile)
+{
+    SnapshotExchange<SnapshotWithHook> exchange;
+    const auto snapshot = [] (int value, std::function<void()> onFree = {}) {
+        return std::make_unique<SnapshotWithHook> (value, std::move (onFree));
+    };
+
+    exchange.publish (snapshot (0, [&] {
+        exchange.publish (snapshot (2));
+        EXPECT_EQ (exchange.acquire()->value, 2);
+    }));
+    ASSERT_EQ (exchange.acquire()->value, 0);
+
+    exchange.publish (snapshot (1));
+    ASSERT_EQ (exchange.acquire()->value, 1);
+
+    // The reader gave 0 back: this publish frees it, and so runs its hook, before it hands 3 over.
+    exchange.publish (snapshot (3));
+    EXPECT_EQ (exchange.acquire()->value, 3);
 }

@@ -7,6 +7,7 @@
 
 // Bounded queue that any number of threads may push to and one thread pops from, with
 // no locks and no allocation (sequence-numbered slots). A full queue refuses the push.
+// Every item has a position, counting up from 0 in the order the pushes claimed them.
 template <typename T, size_t Capacity>
 class LockFreeQueue
 {
@@ -20,6 +21,14 @@ public:
     }
 
     bool push (const T& item)
+    {
+        size_t position;
+        return push (item, position);
+    }
+
+    // Also gives the position the item took, or on refusal the one it would have taken:
+    // every item pushed later gets that position or a higher one.
+    bool push (const T& item, size_t& position)
     {
         size_t pos = tail.load (std::memory_order_relaxed);
 
@@ -35,11 +44,13 @@ public:
                 {
                     slot.item = item;
                     slot.sequence.store (pos + 1, std::memory_order_release);
+                    position = pos;
                     return true;
                 }
             }
             else if (diff < 0)
             {
+                position = pos;
                 return false;
             }
             else
@@ -61,6 +72,9 @@ public:
         ++head;
         return item;
     }
+
+    // From the popping thread only: the position of the item pop takes next.
+    size_t nextPosition() const { return head; }
 
     // From the popping thread only.
     bool empty() const { return slots[head & (Capacity - 1)].sequence.load (std::memory_order_acquire) != head + 1; }

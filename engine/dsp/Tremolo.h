@@ -8,7 +8,7 @@ struct Tremolo
 {
     struct Lfo
     {
-        float inverseRate = 0.0f;
+        std::atomic<float> inverseRate { 0.0f }; // written by prepare, read by setRate on any thread
         float phase = 0.0f;
         std::atomic<float> increment { 0.0f };
     };
@@ -29,15 +29,29 @@ struct Tremolo
     void prepare (float rate)
     {
         on = false;
-        lfo.inverseRate = 1.0f / rate;
+        lfo.inverseRate.store (1.0f / rate);
         lfo.phase = 0.0f;
-        lfo.increment.store (1.825f / rate, std::memory_order_relaxed);
+        lfo.increment.store (1.825f / rate);
         lowPassLeft.prepare (rate);
         lowPassRight.prepare (rate);
     }
 
-    // Tremolo rate in Hz (1.5 to 8 from the speed parameter).
-    void setRate (float hz) { lfo.increment.store (hz * lfo.inverseRate, std::memory_order_relaxed); }
+    // Tremolo rate in Hz (1.5 to 8 from the speed parameter). Any thread, also while prepare
+    // changes the rate on another: the increment stored last is one for the rate in force
+    // (sequentially consistent, so the check below sees a rate stored before the increment).
+    void setRate (float hz)
+    {
+        for (float inverse = lfo.inverseRate.load();;)
+        {
+            lfo.increment.store (hz * inverse);
+            const float now = lfo.inverseRate.load();
+
+            if (now == inverse)
+                return;
+
+            inverse = now;
+        }
+    }
 
     void process (float& left, float& right)
     {
