@@ -22,7 +22,7 @@ unset DISPLAY
 
 suitesOpeningWindows()
 {
-    grep -lE 'DesktopWindow|EditorOnScreen|addToDesktop|needs a display' "$@" 2> /dev/null \
+    grep -lE 'DesktopWindow|EditorOnScreen|addToDesktop|isOnDesktop|ChildProgram|needs a display' "$@" 2> /dev/null \
         | xargs -r grep -ohE '^TEST(_F)? \(\w+' | sed 's/.*(//' | sort -u
 }
 

@@ -68,9 +68,9 @@ inline int runTestsWithJuce (int argc, char** argv)
 // own; ended here, before JUCE closes the display connection that its window needs.
 inline int runWindowTestsWithJuce (int argc, char** argv)
 {
+    // Keeps JUCE up past the tests' own initialiser.
     juce::ScopedJuceInitialiser_GUI juce;
-    testing::InitGoogleTest (&argc, argv);
-    const auto result = RUN_ALL_TESTS();
+    const auto result = runTestsWithJuce (argc, argv);
     juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false);
     return result;
 }
