@@ -54,18 +54,21 @@ check()
             pids+=($!)
         done
 
-        local bad=() status
+        local bad=() status first=""
         for i in "${!pids[@]}"; do
             wait "${pids[$i]}"
             status=$?
-            [ "$status" -eq 0 ] || bad+=("$status")
+            [ "$status" -eq 0 ] && continue
+            bad+=("$status")
+            [ -n "$first" ] || first="$logs/$i.log"
         done
 
         runs=$((runs + count))
         failed=$((failed + ${#bad[@]}))
 
         if [ ${#bad[@]} -gt 0 ]; then
-            echo "$test: ${#bad[@]} of $count runs failed (exit status ${bad[*]})"
+            echo "$test: ${#bad[@]} of $count runs failed (exit status ${bad[*]}); the first one's output ends:"
+            tail -n 15 "$first" | sed 's/^/    /'
         else
             echo "$test: $count of $count runs exited with status 0"
         fi
