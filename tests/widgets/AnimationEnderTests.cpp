@@ -102,7 +102,9 @@ TEST (AnimationEnder, AWidgetFadingOutLeavesNoPictureBehindWhenItGoesOrLeavesIts
             EXPECT_FALSE (desktopAnimator().isAnimating());
 
             if (scene.parent != nullptr)
+            {
                 EXPECT_EQ (scene.parent->getNumChildComponents(), 0) << "a picture left behind";
+            }
 
             if (scene.widget != nullptr)
             {
