@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AnimationEnder.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <memory>
@@ -76,6 +78,7 @@ private:
     std::vector<AboutFrame> frames;
     int frameCount = 0;
     std::vector<Pendulum> pendulums;
+    AnimationEnder fades { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrbAnimatedAboutScreen)
 };

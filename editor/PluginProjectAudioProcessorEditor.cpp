@@ -1,5 +1,6 @@
 #include "PluginProjectAudioProcessorEditor.h"
 
+#include "AnimationEnder.h"
 #include "EmbeddedResources.h"
 #include "OrbHtmlTextEdit.h"
 #include "OrbNotificationSystem.h"
@@ -51,6 +52,10 @@ PluginProjectAudioProcessorEditor::~PluginProjectAudioProcessorEditor()
     processor.removeActionListener (this);
     stopTimer();
     pluginUI->removeMouseListener (this);
+
+    // Fades of the interface's own and of JUCE's (the value bubble's) leave pictures behind
+    // that would outlive the editor.
+    endAnimationsWithin (*this);
 
     // A slider destroyed while dragged reports its end; this editor is gone by then.
     endOpenGestures();

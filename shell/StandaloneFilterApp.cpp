@@ -76,6 +76,10 @@ void StandaloneFilterApp::shutdown()
 {
     mainWindow = nullptr;
 
+    // JUCE's windowing closes after this; a fade's picture that is a window of its own must
+    // not outlive it (JUCE's drag images fade as such).
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false);
+
     if (settings != nullptr)
         settings->saveIfNeeded();
 }

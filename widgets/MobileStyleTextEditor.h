@@ -1,5 +1,7 @@
 #pragma once
 
+#include "AnimationEnder.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<juce::TextButton> okButton;
     int maxLength;
     juce::String allowedCharacters;
+    AnimationEnder fades { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MobileStyleTextEditor)
 };

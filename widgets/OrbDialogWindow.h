@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnimationEnder.h"
 #include "SquareButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -55,6 +56,7 @@ private:
     juce::String message;
     juce::Colour backgroundColour { 0x00000000 };
     std::function<void (bool)> resultCallback;
+    AnimationEnder fades { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrbDialogWindow)
 };

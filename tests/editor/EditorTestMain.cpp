@@ -8,6 +8,6 @@ int main (int argc, char** argv)
     return withTestDisplay (argc, argv, [&] {
         const TemporaryHome home;
         keepWebKitQuiet();
-        return runTestsWithJuce (argc, argv);
+        return runWindowTestsWithJuce (argc, argv);
     });
 }

@@ -8,6 +8,9 @@
 
 #include <X11/keysym.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 namespace
 {
 juce::Image pictureOf (juce::Component& component)
@@ -263,4 +266,75 @@ TEST_F (EditorTest, TheHelpPageScrollsWithTheWheelAndTheKeysAndShowsItsScrollBar
     // Dragging the text down shows what lies above it.
     screen.drag (help, { 500, 100 }, { 500, 300 });
     EXPECT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return position() <= end - 200; })) << position();
+}
+
+// A host closes the editor and unloads the plug-in while a fade runs: the editor goes at
+// once, then JUCE's windowing shuts down. Each case runs in a program of its own, started
+// anew, since shutting JUCE down ends it; a picture of a fade left behind would crash it.
+TEST_F (EditorTest, AFadeLeftRunningWhenTheEditorGoesEndsBeforeJuceShutsDown)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+
+    // Exit codes of the program: 0 once JUCE is shut down, 2 when no fade was running, 3 when
+    // a fade outlived what it faded (a crash, at times, once JUCE shuts down).
+    const auto shutDownWith = [&] (bool fadeWasRunning) {
+        if (! fadeWasRunning)
+        {
+            std::fputs ("no fade was running\n", stderr);
+            std::_Exit (2);
+        }
+
+        if (animator.isAnimating())
+        {
+            std::fputs ("a fade outlived what it faded\n", stderr);
+            std::_Exit (3);
+        }
+
+        juce::shutdownJuce_GUI();
+        std::_Exit (0);
+    };
+
+    const auto closeTheDialog = [&] {
+        WidgetTest::DesktopWindow window (*editor);
+        auto& dialog = editor->getDialog();
+        dialog.show (OrbDialogWindow::questionType, "DELETE PROGRAM?", "Are you sure?", nullptr);
+        WidgetTest::pumpMessagesUntil ([&] { return ! animator.isAnimating (&dialog); });
+        dialog.close();
+        const auto fading = animator.isAnimating (&dialog);
+        editor = nullptr;
+        processor = nullptr;
+        shutDownWith (fading);
+    };
+
+    const auto clickTheAboutScreen = [&] {
+        WidgetTest::DesktopWindow window (*editor);
+        editor->showAboutScreen();
+        auto* about = editor->getAboutScreen();
+        window.press ({ 100.0f, 450.0f });
+        const auto fading = about != nullptr && animator.isAnimating (about);
+        editor = nullptr;
+        processor = nullptr;
+        shutDownWith (fading);
+    };
+
+    // The dialog's picture is then a window of its own.
+    const auto closeADialogInAWindowOfItsOwn = [&] {
+        auto dialog = std::make_unique<OrbDialogWindow>();
+        dialog->isModal = false;
+        dialog->addToDesktop (0);
+        dialog->show (OrbDialogWindow::alertType, "ERROR!", "A window of its own.", nullptr);
+        WidgetTest::pumpMessagesUntil ([&] { return ! animator.isAnimating (dialog.get()) && dialog->isShowing(); });
+        dialog->close();
+        const auto fading = animator.isAnimating (dialog.get());
+        dialog = nullptr;
+        editor = nullptr;
+        processor = nullptr;
+        shutDownWith (fading);
+    };
+
+    EXPECT_EXIT (closeTheDialog(), testing::ExitedWithCode (0), "") << "the editor's dialog";
+    EXPECT_EXIT (clickTheAboutScreen(), testing::ExitedWithCode (0), "") << "the about screen";
+    EXPECT_EXIT (closeADialogInAWindowOfItsOwn(), testing::ExitedWithCode (0), "") << "a dialog in a window of its own";
 }

@@ -7,6 +7,6 @@ int main (int argc, char** argv)
 {
     return withTestDisplay (argc, argv, [&] {
         const TemporaryHome home;
-        return runTestsWithJuce (argc, argv);
+        return runWindowTestsWithJuce (argc, argv);
     });
 }

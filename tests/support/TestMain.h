@@ -3,6 +3,7 @@
 #include "SharedFileLock.h"
 
 #include <juce_events/juce_events.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 #include <gtest/gtest.h>
 
@@ -60,4 +61,16 @@ inline int runTestsWithJuce (int argc, char** argv)
     juce::ScopedJuceInitialiser_GUI juce;
     testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();
+}
+
+// The same for a program that shows windows. A fade still running at the end leaves a
+// picture of the faded component behind, JUCE's drag images one that is a window of its
+// own; ended here, before JUCE closes the display connection that its window needs.
+inline int runWindowTestsWithJuce (int argc, char** argv)
+{
+    // Keeps JUCE up past the tests' own initialiser.
+    juce::ScopedJuceInitialiser_GUI juce;
+    const auto result = runTestsWithJuce (argc, argv);
+    juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false);
+    return result;
 }
