@@ -44,6 +44,15 @@ bool playsIntoJack()
         && ports.find ("Glockwave:out_2\n   system:playback_2") != std::string::npos;
 }
 
+// Until the program plays into JACK or ends. One query decides: a query that gets no answer
+// on a busy machine is asked again, never read as the program's failure.
+bool waitUntilPlayingIntoJack (ChildProgram& program)
+{
+    bool playing = false;
+    waitFor ([&] { return (playing = playsIntoJack()) || ! program.isRunning(); });
+    return playing || playsIntoJack();
+}
+
 // The window is shown after the devices started; it is painted when it shows more than its
 // background.
 std::optional<WindowCapture> paintedWindow()
@@ -76,7 +85,7 @@ TEST (StandaloneProgram, RunsOnJackShowsItsWindowAndSavesItsSettingsOnInterrupt)
     const juce::File log (GLOCKWAVE_TEST_OUTPUT_FOLDER "/glockwave-standalone-run.log");
     ChildProgram program ({ GLOCKWAVE_STANDALONE_PROGRAM }, log.getFullPathName().toStdString());
 
-    ASSERT_TRUE (waitFor ([&] { return playsIntoJack() || ! program.isRunning(); }) && playsIntoJack())
+    ASSERT_TRUE (waitUntilPlayingIntoJack (program))
         << JackDummyServer::portsAndConnections() << log.loadFileAsString();
 
     const auto capture = paintedWindow();
@@ -137,7 +146,7 @@ TEST (StandaloneProgram, ABarClickedInItsWindowSoundsAndThePedalButtonSustainsIt
 
     const juce::File log (GLOCKWAVE_TEST_OUTPUT_FOLDER "/glockwave-standalone-play.log");
     ChildProgram program ({ GLOCKWAVE_STANDALONE_PROGRAM }, log.getFullPathName().toStdString());
-    ASSERT_TRUE (waitFor ([&] { return playsIntoJack() || ! program.isRunning(); }) && playsIntoJack()) << log.loadFileAsString();
+    ASSERT_TRUE (waitUntilPlayingIntoJack (program)) << log.loadFileAsString();
 
     const auto window = paintedWindow();
     ASSERT_TRUE (window.has_value());
