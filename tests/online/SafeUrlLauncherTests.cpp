@@ -88,11 +88,11 @@ TEST (SafeUrlLauncher, RefusesHostsOutsideAsciiInAUtf8Locale)
     ASSERT_NE (std::setlocale (LC_ALL, "C.UTF-8"), nullptr);
 
     const std::pair<const char*, bool> cases[] = {
-        { "http://ex\xd0\xb0mple.com/", false },
+        { "http://l\xd0\xbe" "calhost/", false },
         { "http://b\xc3\xbc" "cher.example/", false },
         { "http://\xe2\x85\xa0.example/", false },
         { "http://xn--bcher-kva.example/", true },
-        { "http://example.com/", true },
+        { "http://localhost/", true },
     };
 
     for (const auto& [address, safe] : cases)
