@@ -282,11 +282,13 @@ void PluginProjectAudioProcessorEditor::actionListenerCallback (const juce::Stri
     }
     else if (message == "SettingsNotSaved")
     {
-        dialog->show (OrbDialogWindow::alertType, "ERROR!", "There was an error trying to save the settings file.", nullptr);
+        showSettingsError();
     }
     else if (message == "CloseDialog")
     {
         dialog->close();
+        questionOpen = false;
+        showWaitingSettingsError();
     }
     else if (message == "ShowNotifications")
     {

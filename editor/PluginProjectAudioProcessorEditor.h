@@ -15,6 +15,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <functional>
 #include <memory>
 
 class PluginProjectAudioProcessor;
@@ -94,6 +95,10 @@ private:
     void saveProgram (const juce::String& name);
     void askToDeleteProgram();
     void askToRestoreFactoryBank();
+    void askQuestion (const juce::String& title, const juce::String& message, std::function<void()> onOk);
+    // The alert that a settings file could not be saved, once no question is open.
+    void showSettingsError();
+    void showWaitingSettingsError();
     MobileStyleTextEditor& newTextEntry (int maxLength);
     void setParameterFromControl (int index, float normalised);
     void endOpenGestures();
@@ -111,6 +116,9 @@ private:
     std::unique_ptr<PadKeyboard> padKeyboard;
     std::unique_ptr<PathToggleButton> pedalButton;
     std::unique_ptr<OrbDropShadower> pedalShadow;
+    // A question waits for its answer in the dialog; the settings alert waits for it.
+    bool questionOpen = false;
+    bool settingsErrorWaiting = false;
     // Drags in progress per parameter; the host sees one gesture however many overlap.
     std::array<int, numParameters> openDrags {};
 

@@ -220,35 +220,57 @@ void PluginProjectAudioProcessorEditor::saveProgram (const juce::String& name)
 
 void PluginProjectAudioProcessorEditor::askToDeleteProgram()
 {
-    dialog->show (OrbDialogWindow::questionType, "DELETE PROGRAM?", "Are you sure you want to delete the selected Program?",
-                  [this] (bool ok) {
-                      if (! ok)
-                          return;
+    askQuestion ("DELETE PROGRAM?", "Are you sure you want to delete the selected Program?", [this] {
+        {
+            const juce::ScopedLock lock (processor.getProgramLock());
+            processor.getProgramManager().deleteProgram (processor.getCurrentProgram());
+        }
 
-                      {
-                          const juce::ScopedLock lock (processor.getProgramLock());
-                          processor.getProgramManager().deleteProgram (processor.getCurrentProgram());
-                      }
-
-                      refreshProgramList();
-                  });
+        refreshProgramList();
+    });
 }
 
 void PluginProjectAudioProcessorEditor::askToRestoreFactoryBank()
 {
-    dialog->show (OrbDialogWindow::questionType, "RESTORE FACTORY BANK?",
-                  "Do you wish to delete all current Programs and restore the Factory Bank?", [this] (bool ok) {
-                      if (! ok)
-                          return;
+    askQuestion ("RESTORE FACTORY BANK?", "Do you wish to delete all current Programs and restore the Factory Bank?", [this] {
+        {
+            const juce::ScopedLock lock (processor.getProgramLock());
+            processor.getProgramManager().restoreFactoryBank();
+        }
 
-                      {
-                          const juce::ScopedLock lock (processor.getProgramLock());
-                          processor.getProgramManager().restoreFactoryBank();
-                      }
+        refreshProgramList();
+        processor.setCurrentProgram (0);
+    });
+}
 
-                      refreshProgramList();
-                      processor.setCurrentProgram (0);
-                  });
+// An alert that arrives meanwhile waits for the answer: the question stays, and so does its answer.
+void PluginProjectAudioProcessorEditor::askQuestion (const juce::String& title, const juce::String& message, std::function<void()> onOk)
+{
+    questionOpen = true;
+
+    dialog->show (OrbDialogWindow::questionType, title, message, [this, onOk = std::move (onOk)] (bool ok) {
+        questionOpen = false;
+
+        if (ok)
+            onOk();
+
+        showWaitingSettingsError();
+    });
+}
+
+void PluginProjectAudioProcessorEditor::showSettingsError()
+{
+    settingsErrorWaiting = true;
+    showWaitingSettingsError();
+}
+
+void PluginProjectAudioProcessorEditor::showWaitingSettingsError()
+{
+    if (! settingsErrorWaiting || questionOpen)
+        return;
+
+    settingsErrorWaiting = false;
+    dialog->show (OrbDialogWindow::alertType, "ERROR!", "There was an error trying to save the settings file.", nullptr);
 }
 
 void PluginProjectAudioProcessorEditor::refreshProgramList()

@@ -95,6 +95,29 @@ size_t bytesInFile (const juce::XmlElement& value)
     return writtenBytes (root) - documentBytes();
 }
 
+// A value as JUCE reads it: the text of the first thing the "VALUE" holds, else "val".
+juce::String valueOf (const juce::XmlElement& line)
+{
+    if (const auto* first = line.getFirstChildElement())
+        return toSingleLineText (*first);
+
+    return line.getStringAttribute (valueAttribute);
+}
+
+// Whether the line, written into a file and read from it, gives the value. XML makes a CR in
+// text a LF and drops text that is only blanks, which an element form could hold.
+bool readsBackAs (const juce::XmlElement& line, const juce::String& value)
+{
+    juce::XmlElement root (rootTag);
+    root.addChildElement (new juce::XmlElement (line));
+    juce::MemoryOutputStream text;
+    root.writeTo (text);
+
+    const auto read = parseUntrustedXml (text.getData(), text.getDataSize(), text.getDataSize());
+    const auto* readLine = read != nullptr ? read->getFirstChildElement() : nullptr;
+    return readLine != nullptr && valueOf (*readLine) == value;
+}
+
 struct Line
 {
     std::unique_ptr<juce::XmlElement> element;
@@ -102,7 +125,8 @@ struct Line
 };
 
 // As JUCE writes it, a value that is itself XML is stored as an element, unless that would
-// nest it deeper than a reader takes, or take more room than the value as text.
+// nest it deeper than a reader takes, take more room than the value as text, or read back as
+// other text.
 Line lineOf (const juce::String& key, const juce::String& value, size_t cap)
 {
     Line line { std::make_unique<juce::XmlElement> (valueTag) };
@@ -116,7 +140,7 @@ Line lineOf (const juce::String& key, const juce::String& value, size_t cap)
         asElement->setAttribute (nameAttribute, key);
         asElement->addChildElement (child.release());
 
-        if (const auto bytes = bytesInFile (*asElement); bytes <= line.bytes)
+        if (const auto bytes = bytesInFile (*asElement); bytes <= line.bytes && readsBackAs (*asElement, value))
             line = { std::move (asElement), bytes };
     }
 
@@ -343,9 +367,7 @@ juce::StringPairArray readPropertiesFile (const juce::File& file, bool ignoreCas
         if (name.isEmpty())
             continue;
 
-        const auto value = e->getFirstChildElement() != nullptr
-                             ? e->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
-                             : e->getStringAttribute (valueAttribute);
+        const auto value = valueOf (*e);
 
         const auto [place, isNew] = placeOf.emplace (ignoreCaseOfKeyNames ? name.toLowerCase() : name, keys.size());
 

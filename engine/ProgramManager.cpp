@@ -81,14 +81,31 @@ int nextIdInDocument (const juce::XmlElement& root)
     return nextIdAfter (highest);
 }
 
-// What selecting the program sets: per parameter the last value that is not negative among
-// the children with its ID, in document order (a negative value leaves the parameter alone).
-ProgramValues valuesOf (const juce::XmlElement& program, size_t numParameters)
+// A negative value marks a parameter that the program leaves alone.
+float valueIn (const juce::XmlElement& entry)
 {
-    ProgramValues result;
-    result.found = true;
-    result.values.fill (-1.0f);
-    const auto n = std::min (numParameters, result.values.size());
+    return (float) entry.getDoubleAttribute ("Value", 0.0);
+}
+
+bool holdsAValue (const juce::XmlElement& entry)
+{
+    return valueIn (entry) >= 0.0f;
+}
+
+// The one rule for which entry of a program holds a parameter's value, for saving as for
+// every reading: the last child, whatever its element name, whose "ID" is the parameter's ID
+// and whose value is not negative; none where the program leaves the parameter alone.
+struct ParameterEntries
+{
+    std::array<juce::XmlElement*, numParameters> holding {};
+    // The last child with the parameter's ID, holding a value or not.
+    std::array<juce::XmlElement*, numParameters> lastWithId {};
+};
+
+ParameterEntries entriesOf (const juce::XmlElement& program, size_t count)
+{
+    ParameterEntries entries;
+    const auto n = std::min (count, (size_t) numParameters);
 
     for (auto* child : program.getChildIterator())
     {
@@ -99,12 +116,30 @@ ProgramValues valuesOf (const juce::XmlElement& program, size_t numParameters)
             if (id != parameterTable[i].id)
                 continue;
 
-            if (const auto value = (float) child->getDoubleAttribute ("Value", 0.0); value >= 0.0f)
-                result.values[i] = value;
+            entries.lastWithId[i] = child;
+
+            if (holdsAValue (*child))
+                entries.holding[i] = child;
 
             break;
         }
     }
+
+    return entries;
+}
+
+// What selecting the program sets: per parameter the value of the entry that holds it,
+// negative where the program leaves the parameter alone.
+ProgramValues valuesOf (const juce::XmlElement& program, size_t count)
+{
+    ProgramValues result;
+    result.found = true;
+    result.values.fill (-1.0f);
+    const auto entries = entriesOf (program, count);
+
+    for (size_t i = 0; i < result.values.size(); ++i)
+        if (const auto* entry = entries.holding[i])
+            result.values[i] = valueIn (*entry);
 
     return result;
 }
@@ -383,26 +418,19 @@ juce::XmlElement* ProgramManager::addProgram (juce::XmlElement& bank, const juce
         program->setAttribute ("ProgramChange", "-1");
     }
 
+    // Each value goes where selecting reads it: into the entry that holds the value, else the
+    // last with the parameter's ID, else a new one. The program's other entries stay as they are.
+    const auto entries = entriesOf (*program, (size_t) parameters.size());
+
     for (int i = 0; i < parameters.size(); ++i)
     {
-        const auto& id = parameterTable[(size_t) i].id;
-        const auto displayName = parameters[i]->getName (1024);
-        juce::XmlElement* entry = nullptr;
-
-        for (auto* child : program->getChildIterator())
-        {
-            if (child->hasAttribute ("Name") && attributeText (*child, "Name") == displayName)
-            {
-                entry = child;
-                break;
-            }
-        }
+        auto* entry = entries.holding[(size_t) i] != nullptr ? entries.holding[(size_t) i] : entries.lastWithId[(size_t) i];
 
         if (entry == nullptr)
         {
             entry = program->createNewChildElement ("Parameter");
-            entry->setAttribute ("ID", id);
-            entry->setAttribute ("Name", displayName);
+            entry->setAttribute ("ID", parameterTable[(size_t) i].id);
+            entry->setAttribute ("Name", parameters[i]->getName (1024));
         }
 
         entry->setAttribute ("Value", (double) parameters[i]->getValue());

@@ -207,6 +207,45 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file,
     return bytes.has_value() ? parseUntrustedXml (bytes->getData(), bytes->getSize(), maximumBytes) : nullptr;
 }
 
+namespace
+{
+// Every piece goes through JUCE's writer in a form it writes safely: text, or an element
+// without children (whose attributes then never wrap), so the escaping is JUCE's own.
+void writeSingleLine (const juce::XmlElement& element, juce::OutputStream& out)
+{
+    const auto format = juce::XmlElement::TextFormat().singleLine().withoutHeader();
+
+    if (element.isTextElement() || element.getFirstChildElement() == nullptr)
+    {
+        element.writeTo (out, format);
+        return;
+    }
+
+    juce::XmlElement tag (element.getTagName());
+
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+        tag.setAttribute (element.getAttributeName (i), element.getAttributeValue (i));
+
+    // "<tag ...>" is the element without children less its "/>".
+    juce::MemoryOutputStream openingTag;
+    tag.writeTo (openingTag, format);
+    out.write (openingTag.getData(), openingTag.getDataSize() - 2);
+    out << ">";
+
+    for (auto* child : element.getChildIterator())
+        writeSingleLine (*child, out);
+
+    out << "</" << element.getTagName() << ">";
+}
+} // namespace
+
+juce::String toSingleLineText (const juce::XmlElement& element)
+{
+    juce::MemoryOutputStream text;
+    writeSingleLine (element, text);
+    return text.toUTF8();
+}
+
 bool isXmlCharacter (juce::juce_wchar c)
 {
     const auto u = (juce::uint32) c;

@@ -38,6 +38,12 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml (const juce::String& text, s
 // that is not a regular file, gives nullptr.
 std::unique_ptr<juce::XmlElement> parseUntrustedXmlFile (const juce::File& file, size_t maximumBytes);
 
+// The element as one line of text, byte for byte as JUCE's single-line writer
+// (TextFormat().singleLine().withoutHeader()) gives it wherever that writer works. JUCE
+// 7.0.5's writer reads a null line end (and crashes) on an element that follows text and has
+// children or many attributes, so XML from outside is turned into a line by this instead.
+juce::String toSingleLineText (const juce::XmlElement& element);
+
 // Whether XML 1.0 can hold the character at all (as itself or as a reference): tab, line
 // feed, carriage return, and U+0020 to U+10FFFF without the surrogates, U+FFFE and U+FFFF.
 bool isXmlCharacter (juce::juce_wchar c);

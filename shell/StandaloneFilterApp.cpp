@@ -4,18 +4,6 @@
 
 namespace OrbStandalone
 {
-namespace
-{
-// The keys the program writes, each with its longest value.
-SettingsRooms settingsRooms()
-{
-    auto rooms = StandalonePluginHolder::getSettingsRooms();
-    // "fs " and four ints of up to 11 characters, separated by blanks.
-    rooms.push_back ({ "WindowBounds", 3 + 4 * 11 + 3 });
-    return rooms;
-}
-} // namespace
-
 StandaloneFilterApp::StandaloneFilterApp()
 {
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = juce::AudioProcessor::wrapperType_Standalone;
@@ -45,7 +33,7 @@ juce::File StandaloneFilterApp::chooseSettingsFolder (const juce::String& applic
 StandaloneSettingsFile& StandaloneFilterApp::getSettings()
 {
     if (settings == nullptr)
-        settings = std::make_unique<StandaloneSettingsFile> (settingsOptions, settingsRooms());
+        settings = std::make_unique<StandaloneSettingsFile> (settingsOptions, StandaloneFilterWindow::getSettingsRooms());
 
     return *settings;
 }

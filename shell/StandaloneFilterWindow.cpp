@@ -42,6 +42,14 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
     pluginHolder = nullptr;
 }
 
+SettingsRooms StandaloneFilterWindow::getSettingsRooms()
+{
+    auto rooms = StandalonePluginHolder::getSettingsRooms();
+    // "fs " and four ints of up to 11 characters, separated by blanks.
+    rooms.push_back ({ "WindowBounds", 3 + 4 * 11 + 3 });
+    return rooms;
+}
+
 void StandaloneFilterWindow::restoreWindowBounds (const juce::String& state)
 {
     if (editorIsResizable)

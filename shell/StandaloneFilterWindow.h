@@ -28,6 +28,9 @@ public:
 
     virtual StandalonePluginHolder* getPluginHolder() { return pluginHolder.get(); }
 
+    // The settings keys the window and its holder write, each with room for its longest value.
+    static SettingsRooms getSettingsRooms();
+
 private:
     void restoreWindowBounds (const juce::String& state);
 

@@ -163,8 +163,9 @@ void StandalonePluginHolder::saveAudioDeviceState()
     if (settings == nullptr)
         return;
 
+    // The setup read at the start comes back as it was read, so it is XML from outside.
     const auto state = deviceManager.createStateXml();
-    settings->setValue ("audioSetup", state.get());
+    settings->setValue ("audioSetup", state != nullptr ? toSingleLineText (*state) : juce::String());
     settings->setValue ("shouldMuteInput", (bool) shouldMuteInput.getValue());
 }
 

@@ -267,7 +267,9 @@ TEST_F (ProgramBank, RootNameIsComparedWithoutCase)
     EXPECT_EQ (bank->getProgramName (0), "A");
 }
 
-TEST_F (ProgramBank, SavingIntoForeignNamedParametersAppendsNewOnesThatWinOnSelect)
+// A value is saved into the entry with the parameter's ID, whatever name it carries; the
+// parameters the program had no entry for get one each.
+TEST_F (ProgramBank, SavingIntoForeignNamedParametersWritesWhereSelectingReads)
 {
     writeProgramsFile (programsWith ("<Program ID=\"0\" Name=\"Old\"><Parameter ID=\"sld_Volume\" Name=\"Loudness\" Value=\"0.9\"/></Program>"));
     auto bank = makeBank();
@@ -277,7 +279,9 @@ TEST_F (ProgramBank, SavingIntoForeignNamedParametersAppendsNewOnesThatWinOnSele
     EXPECT_EQ (bank->saveProgram ("Old"), 0);
     const auto doc = parseProgramsFile();
     const auto* program = doc->getChildElement (0);
-    EXPECT_EQ (program->getNumChildElements(), 1 + numParameters);
+    EXPECT_EQ (program->getNumChildElements(), numParameters);
+    EXPECT_EQ (program->getChildElement (0)->getStringAttribute ("Name"), "Loudness");
+    EXPECT_FLOAT_EQ ((float) program->getChildElement (0)->getDoubleAttribute ("Value"), 0.4f);
 
     parameters[0]->setValueNotifyingHost (1.0f);
     ASSERT_TRUE (bank->selectProgram (0));
@@ -761,5 +765,100 @@ TEST_F (ProcessorTest, EveryListedProgramCanBeUsedWhateverItsIdText)
         ASSERT_NE (doc, nullptr);
         ASSERT_EQ (doc->getNumChildElements(), 3);
         EXPECT_EQ (doc->getChildElement (0)->getStringAttribute ("Name"), "Not a program");
+    }
+}
+
+namespace
+{
+// A program "P" as another version, another tool or a hand edit may have written it, and the
+// entries of it that a save leaves as they are (their place among its children, and value).
+struct BankShape
+{
+    const char* what;
+    juce::String program;
+    std::vector<std::pair<int, juce::String>> untouched;
+};
+
+const BankShape bankShapes[] = {
+    { "two entries with the volume's ID whose names differ",
+      R"(<Program ID="0" Name="P"><Parameter ID="sld_Volume" Name="Volume" Value="0.2"/><Parameter ID="sld_Volume" Name="Vol" Value="0.7"/></Program>)",
+      { { 0, "0.2" } } },
+    { "the volume's display name under another ID",
+      R"(<Program ID="0" Name="P"><Parameter ID="Volume" Name="Volume" Value="0.3"/></Program>)",
+      { { 0, "0.3" } } },
+    { "an entry that leaves the volume alone after the one that holds it",
+      R"(<Program ID="0" Name="P"><Parameter ID="sld_Volume" Name="Volume" Value="0.4"/><Parameter ID="sld_Volume" Name="Volume" Value="-1"/></Program>)",
+      { { 1, "-1" } } },
+    { "an element of another name carrying the volume's ID last",
+      R"(<Program ID="0" Name="P"><Parameter ID="sld_Volume" Name="Volume" Value="0.2"/><Setting ID="sld_Volume" Value="0.6"/></Program>)",
+      { { 0, "0.2" } } },
+    { "the ordinary form", {}, {} },
+};
+} // namespace
+
+// Whatever form a program has, a save over it leaves its values where selecting reads them:
+// the host's selection, a MIDI program change and a new instance all play what was saved,
+// and the entries that do not hold a value stay as they were.
+TEST_F (ProcessorTest, AProgramSavedOverPlaysWhatWasSaved)
+{
+    const auto file = dataFolder().getChildFile ("Glockwave.programs");
+
+    for (const auto& shape : bankShapes)
+    {
+        SCOPED_TRACE (shape.what);
+        dataFolder().deleteRecursively();
+        const juce::String name = shape.program.isEmpty() ? "Glock Wave" : "P";
+
+        if (shape.program.isNotEmpty())
+        {
+            ASSERT_TRUE (dataFolder().createDirectory());
+            ASSERT_TRUE (file.replaceWithText ("<Glockwave>" + shape.program + "<Program ID=\"1\" Name=\"Other\"/></Glockwave>"));
+        }
+
+        float saved = 0.0f;
+        int index = -1;
+
+        {
+            auto p = makeProcessor();
+            auto& volume = parameter (*p, "sld_Volume");
+            index = indexOfName (p->getProgramManager(), name);
+            ASSERT_EQ (index, 0);
+
+            volume.setValueNotifyingHost (0.9f);
+            saved = volume.getValue();
+            {
+                const juce::ScopedLock lock (p->getProgramLock());
+                ASSERT_EQ (p->getProgramManager().saveProgram (name), index);
+            }
+
+            volume.setValueNotifyingHost (0.1f);
+            p->setCurrentProgram (index);
+            EXPECT_FLOAT_EQ (volume.getValue(), saved) << "selected by the host";
+
+            volume.setValueNotifyingHost (0.1f);
+            p->setCurrentProgram (1);
+            process (*p, juce::MidiMessage::programChange (1, index));
+            EXPECT_FLOAT_EQ (volume.getValue(), saved) << "selected by a MIDI program change";
+            EXPECT_EQ (p->getCurrentProgram(), index);
+        }
+
+        auto next = makeProcessor();
+        EXPECT_FLOAT_EQ (parameter (*next, "sld_Volume").getValue(), saved) << "a new instance";
+
+        const auto doc = juce::parseXML (file);
+        ASSERT_NE (doc, nullptr);
+        const auto* program = doc->getChildByAttribute ("Name", name);
+        ASSERT_NE (program, nullptr);
+
+        for (const auto& [place, value] : shape.untouched)
+            EXPECT_EQ (program->getChildElement (place)->getStringAttribute ("Value"), value) << place;
+
+        juce::StringArray ids;
+
+        for (auto* entry : program->getChildIterator())
+            ids.addIfNotAlreadyThere (entry->getStringAttribute ("ID"));
+
+        for (const auto& row : parameterTable)
+            EXPECT_TRUE (ids.contains (row.id)) << row.id;
     }
 }

@@ -3,6 +3,8 @@
 #include "ProcessorTestSupport.h"
 #include "RepeatedText.h"
 #include "ScopedFullDisk.h"
+#include "StandaloneFilterWindow.h"
+#include "StandaloneSettingsFile.h"
 
 namespace
 {
@@ -243,6 +245,136 @@ TEST_F (ProcessorTest, GivenGlobalSettingsFilesTakeAChange)
         auto expected = given;
         expected.set ("MidiChannel", "5");
         EXPECT_TRUE (readPropertiesFile (globals, false) == expected);
+    }
+}
+
+namespace
+{
+// A settings file written by another version, another tool or a hand edit, and what its one
+// foreign value "x" reads as.
+struct ForeignValue
+{
+    const char* what;
+    std::string value;
+    juce::String readAs;
+    // Whether a save keeps it in the form of an element (it reads back as the same text).
+    bool writtenAsElement;
+};
+
+std::vector<ForeignValue> foreignValues()
+{
+    const auto inlineElements = repeated ("t<b/>", 8);
+    const auto inlineElementsEscaped = repeated ("t&lt;b/&gt;", 8);
+
+    return {
+        { "text before an element with children", R"(<VALUE name="x"><w>t<a><c/></a></w></VALUE>)", "<w>t<a><c/></a></w>", true },
+        { "text as an attribute that is shorter as that element",
+          R"(<VALUE name="x" val="&lt;w&gt;)" + inlineElementsEscaped + R"(t&lt;a&gt;&lt;c/&gt;&lt;/a&gt;&lt;/w&gt;"/>)",
+          "<w>" + inlineElements + "t<a><c/></a></w>", true },
+        { "text and elements mixed and nested, indented",
+          "<VALUE name=\"x\">\r\n  <r k=\"v\">a<s>b<t>c<u/>d</t>e<v>\r\n    <w/>f</v></s>g<x y=\"1\">h<z/></x>\r\n  </r>\r\n</VALUE>",
+          R"(<r k="v">a<s>b<t>c<u/>d</t>e<v><w/>f</v></s>g<x y="1">h<z/></x></r>)", true },
+        { "text before the elements of a value", "<VALUE name=\"x\">lead<e>t<f><g/></f></e></VALUE>", "lead", false },
+        { "CR and CRLF in an attribute", R"(<VALUE name="x" val="a&#13;b&#13;&#10;c&#10;d"/>)", "a\rb\r\nc\nd", false },
+        { "CR and CRLF in an element's text", R"(<VALUE name="x"><a>1&#13;2&#13;&#10;3<b/></a></VALUE>)", "<a>1\r2\r\n3<b/></a>", false },
+        { "CR and CRLF in an element's attribute", R"(<VALUE name="x"><a b="1&#13;2&#13;&#10;3"><c/></a></VALUE>)",
+          R"(<a b="1&#13;2&#13;&#10;3"><c/></a>)", true },
+        { "CRLF written into an element's text", "<VALUE name=\"x\"><a>1\r\n2<b/></a></VALUE>", "<a>1\n2<b/></a>", true },
+        { "a CR in text as an attribute that is shorter as an element",
+          R"(<VALUE name="x" val="&lt;a&gt;1&#13;2)" + inlineElementsEscaped + R"(&lt;/a&gt;"/>)", "<a>1\r2" + inlineElements + "</a>", false },
+    };
+}
+
+// The standalone program's settings file in the folder, as the program opens it.
+std::unique_ptr<OrbStandalone::StandaloneSettingsFile> openStandaloneSettings (const juce::File& folder)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Glockwave";
+    options.filenameSuffix = ".settings";
+    options.folderName = folder.getFullPathName();
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    return std::make_unique<OrbStandalone::StandaloneSettingsFile> (options, OrbStandalone::StandaloneFilterWindow::getSettingsRooms());
+}
+
+bool isWrittenAsElement (const juce::File& file, const juce::String& key)
+{
+    const auto doc = juce::parseXML (file);
+    const auto* line = doc != nullptr ? doc->getChildByAttribute ("name", key) : nullptr;
+    return line != nullptr && line->getFirstChildElement() != nullptr;
+}
+} // namespace
+
+// Whatever XML a settings value holds, in ".globals" or the standalone program's ".settings":
+// two instances one after the other, the second after the first one's saves, read every key
+// the program owns as it was set and every other value as the text it read as at first.
+TEST_F (ProcessorTest, SettingsValuesOfAnyXmlReadBackAsTheyRead)
+{
+    const auto globals = dataFolder().getChildFile ("Glockwave.globals");
+    const auto settings = dataFolder().getChildFile ("Glockwave.settings");
+
+    juce::StringPairArray ownedGlobals;
+    ownedGlobals.set ("MidiChannel", "5");
+    ownedGlobals.set ("GlobalTuning", "12");
+
+    juce::StringPairArray ownedSettings;
+    ownedSettings.set ("audioSetup", R"(<DEVICESETUP deviceType="Fake" audioOutputDeviceName="Stereo Out"><MIDIINPUT name="Keys" identifier="hw:1"/></DEVICESETUP>)");
+    ownedSettings.set ("shouldMuteInput", "0");
+    ownedSettings.set ("filterState", "12.8CiLHCV6PXAoA");
+    ownedSettings.set ("WindowBounds", "10 20 1024 512");
+
+    for (const auto& c : foreignValues())
+    {
+        SCOPED_TRACE (c.what);
+        const auto bytes = "<PROPERTIES>" + c.value + "</PROPERTIES>";
+
+        {
+            SCOPED_TRACE ("Glockwave.globals");
+            dataFolder().deleteRecursively();
+            ASSERT_TRUE (dataFolder().createDirectory());
+            ASSERT_TRUE (globals.replaceWithData (bytes.data(), bytes.size()));
+
+            {
+                auto first = makeProcessor();
+                EXPECT_EQ (first->getGlobalSetting ("x", {}), c.readAs);
+
+                for (const auto& key : ownedGlobals.getAllKeys())
+                    first->setGlobalSetting (key, ownedGlobals[key]);
+            }
+
+            auto second = makeProcessor();
+            EXPECT_EQ (second->getGlobalSetting ("x", {}), c.readAs);
+            EXPECT_EQ (second->getMidiChannel(), 5);
+            EXPECT_EQ (second->getConcertPitch(), 441.0f);
+
+            auto expected = ownedGlobals;
+            expected.set ("x", c.readAs);
+            EXPECT_TRUE (readPropertiesFile (globals, false) == expected);
+            EXPECT_EQ (isWrittenAsElement (globals, "x"), c.writtenAsElement);
+        }
+
+        {
+            SCOPED_TRACE ("Glockwave.settings");
+            dataFolder().deleteRecursively();
+            ASSERT_TRUE (dataFolder().createDirectory());
+            ASSERT_TRUE (settings.replaceWithData (bytes.data(), bytes.size()));
+
+            {
+                auto first = openStandaloneSettings (dataFolder());
+                EXPECT_EQ (first->getValue ("x"), c.readAs);
+
+                for (const auto& key : ownedSettings.getAllKeys())
+                    first->setValue (key, ownedSettings[key]);
+            }
+
+            auto expected = ownedSettings;
+            expected.set ("x", c.readAs);
+            EXPECT_TRUE (openStandaloneSettings (dataFolder())->getAllProperties() == expected);
+            EXPECT_EQ (isWrittenAsElement (settings, "x"), c.writtenAsElement);
+            EXPECT_TRUE (isWrittenAsElement (settings, "audioSetup"));
+        }
+
+        EXPECT_TRUE (dataFolder().findChildFiles (juce::File::findFiles, false, "*.unreadable*").isEmpty());
     }
 }
 

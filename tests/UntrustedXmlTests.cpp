@@ -143,3 +143,52 @@ TEST (UntrustedXml, LargeInputsReturn)
     EXPECT_EQ (wide->getNumChildElements(), 200000);
     EXPECT_EQ (wide->getChildElement (199999)->getStringAttribute ("a"), "1");
 }
+
+// A line of XML from outside is JUCE's single-line text byte for byte wherever JUCE's writer
+// works, and the same kind of line where that writer would crash (an element after text with
+// children of its own, or with attributes long enough to wrap).
+TEST (UntrustedXml, SingleLineTextIsJucesWhereverJuceCanWriteIt)
+{
+    int size = 0;
+    const char* factoryBank = getResourceByName ("FactoryBank_xml", size);
+    const std::string longAttributes = " a=\"" + repeated ("x", 40) + "\" b=\"" + repeated ("y", 40) + "\"";
+
+    const std::string writtenByJuce[] = {
+        std::string (factoryBank, (size_t) size),
+        "<a/>",
+        "<a b=\"&amp;&lt;&gt;&quot;'&#9;&#13;&#10;\xC3\xA9\xE2\x98\x83\" c=''/>",
+        "<a>t</a>",
+        "<a>\r\n  <b/>t<c>u</c>\r\n</a>",
+        "<a>1&#13;2\r\n3<![CDATA[<&>]]>\xC3\xA9<b/></a>",
+        "<a" + longAttributes + "><b" + longAttributes + "/></a>",
+        "<a>t<b>u</b>v<c/>w</a>",
+        "<DEVICESETUP deviceType=\"JACK\"><MIDIINPUT name=\"a\"/><MIDIINPUT name=\"b\"/></DEVICESETUP>",
+        nestedAs (untrustedXmlMaximumDepth),
+    };
+
+    const auto singleLine = juce::XmlElement::TextFormat().singleLine().withoutHeader();
+
+    for (const auto& text : writtenByJuce)
+    {
+        const auto element = parse (text);
+        ASSERT_NE (element, nullptr) << text;
+        EXPECT_EQ (toSingleLineText (*element), element->toString (singleLine)) << text;
+    }
+
+    const auto text = std::unique_ptr<juce::XmlElement> (juce::XmlElement::createTextElement (juce::String::fromUTF8 ("a<b \xC3\xA9\r\n")));
+    EXPECT_EQ (toSingleLineText (*text), text->toString (singleLine));
+
+    const std::pair<std::string, juce::String> crashingJuce[] = {
+        { "<w>t<a><c/></a></w>", "<w>t<a><c/></a></w>" },
+        { "<w>t<a>u<c/></a></w>", "<w>t<a>u<c/></a></w>" },
+        { "<w>\r\n  t<a" + longAttributes + "/>\r\n</w>", "<w>\n  t<a" + longAttributes + "/></w>" },
+        { "<r>a<s>b<t>c<u/>d</t>e<v><w/>f</v></s>g</r>", "<r>a<s>b<t>c<u/>d</t>e<v><w/>f</v></s>g</r>" },
+    };
+
+    for (const auto& [input, expected] : crashingJuce)
+    {
+        const auto element = parse (input);
+        ASSERT_NE (element, nullptr) << input;
+        EXPECT_EQ (toSingleLineText (*element), expected) << input;
+    }
+}

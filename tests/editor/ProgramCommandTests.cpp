@@ -239,6 +239,67 @@ TEST_F (ProgramCommands, DeleteAndRestoreAskFirstAndCancelKeepsEverything)
     EXPECT_EQ (numPrograms(), 1);
 }
 
+// A settings save that fails while a question is open waits for the question: the question
+// stays and keeps its answer, and the settings error shows once it is answered or closed.
+TEST_F (ProgramCommands, ASettingsErrorWaitsForTheOpenQuestion)
+{
+    const auto globals = dataFolder().getChildFile ("Glockwave.globals");
+    ASSERT_TRUE (globals.deleteFile());
+    ASSERT_TRUE (globals.createDirectory());
+
+    enum class Answer { ok, cancel, closed };
+
+    const struct
+    {
+        double menuItem;
+        const char* question;
+        Answer answer;
+        int programsAfter;
+    } cases[] = {
+        { 2.0, "DELETE PROGRAM?", Answer::ok, 2 },
+        { 3.0, "RESTORE FACTORY BANK?", Answer::cancel, 2 },
+        { 3.0, "RESTORE FACTORY BANK?", Answer::ok, 1 },
+        { 2.0, "DELETE PROGRAM?", Answer::closed, 1 },
+    };
+
+    double channel = 2.0;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.question);
+        editor->handleUiCommand ({}, "cmb_FileMenu", c.menuItem);
+        ASSERT_EQ (dialog().getTitle(), c.question);
+
+        // The global settings save 3 s after the change, and fail.
+        editor->handleUiCommand ({}, "cmb_MidiChannel", ++channel);
+        ASSERT_TRUE (MessageLoop::runTimersDueWithin (3100));
+
+        EXPECT_EQ (dialog().getTitle(), c.question);
+        EXPECT_TRUE (dialog().isCurrentlyModal());
+        EXPECT_TRUE (dialog().getCancelButton().isVisible());
+
+        if (c.answer == Answer::closed)
+        {
+            editor->actionListenerCallback ("CloseDialog");
+            MessageLog::deliver();
+        }
+        else
+        {
+            answer (c.answer == Answer::ok);
+        }
+
+        EXPECT_EQ (numPrograms(), c.programsAfter);
+        ASSERT_TRUE (dialog().isVisible());
+        EXPECT_TRUE (dialog().isCurrentlyModal());
+        EXPECT_EQ (dialog().getTitle(), "ERROR!");
+        EXPECT_EQ (dialog().getMessage(), "There was an error trying to save the settings file.");
+        EXPECT_FALSE (dialog().getCancelButton().isVisible());
+
+        answer (true);
+        EXPECT_FALSE (dialog().isVisible());
+    }
+}
+
 TEST_F (ProgramCommands, InitialiseSetsEveryParameterToItsDefault)
 {
     for (auto* p : processor->getParameters())

@@ -1,7 +1,11 @@
+#include "FakeAudioDevice.h"
 #include "FileBytes.h"
 #include "GivenSettingsFiles.h"
 #include "HangWatchdog.h"
+#include "MessageLoop.h"
 #include "Platform.h"
+#include "PluginProjectAudioProcessor.h"
+#include "PluginProjectAudioProcessorEditor.h"
 #include "ProgramManager.h"
 #include "RepeatedText.h"
 #include "SpecialFiles.h"
@@ -229,26 +233,66 @@ TEST (StandaloneFilterApp, GivenSettingsFilesTakeTheProgramsValues)
     folder.deleteRecursively();
 }
 
-// A save that fails says so, and the values wait for the next one; closing has nobody to tell.
-TEST (StandaloneFilterApp, AFailedSettingsSaveIsReported)
+namespace
+{
+// The program as it starts, its window on a fake device: the settings file, the window and
+// the program's own wiring between them. It shuts down as the program does.
+class RunningProgram : public ApplicationSettings
+{
+public:
+    RunningProgram() { initialise ({}); }
+    ~RunningProgram() override { shutdown(); }
+
+    OrbStandalone::StandaloneFilterWindow* createWindow() override
+    {
+        return new OrbStandalone::StandaloneFilterWindow (getApplicationName(), juce::Colours::black, &getSettings(), {},
+                                                          { OrbStandalone::PluginInOuts { 0, 2 } },
+                                                          makeDeviceTypes ({ { "Fake", { { "Stereo Out", 0, 2 } } } }));
+    }
+
+    OrbStandalone::StandalonePluginHolder& holder() { return *mainWindow->getPluginHolder(); }
+};
+} // namespace
+
+// A save of the settings that fails while the window is open is shown in the window, through
+// the program's own wiring, once the question open at that moment is answered; the question
+// keeps its answer. The values wait for the next save, and the save at the quit, which fails
+// too, has no window left to tell.
+TEST (StandaloneFilterApp, AFailedSettingsSaveWhileTheWindowIsOpenIsShownAfterTheOpenQuestion)
 {
     const auto folder = StandaloneFilterApp::chooseSettingsFolder (platform::userApplicationDataFolder());
     folder.deleteRecursively();
-    int reported = 0;
 
     {
-        ApplicationSettings app;
-        auto& settings = app.file();
-        settings.onSaveFailed = [&] { ++reported; };
-        ASSERT_TRUE (settings.getFile().createDirectory());
-        settings.setValue ("WindowBounds", "1 2 3 4");
+        RunningProgram program;
+        auto* editor = dynamic_cast<PluginProjectAudioProcessorEditor*> (program.holder().processor->getActiveEditor());
+        ASSERT_NE (editor, nullptr);
+        auto& dialog = editor->getDialog();
+        auto& settings = program.file();
+        const auto& bank = dynamic_cast<PluginProjectAudioProcessor&> (*program.holder().processor).getProgramManager();
+        const auto programs = bank.getNumPrograms();
 
-        EXPECT_FALSE (settings.save());
-        EXPECT_EQ (reported, 1);
+        // Nothing can take the file's place.
+        ASSERT_TRUE (settings.getFile().createDirectory());
+
+        editor->handleUiCommand ({}, "cmb_FileMenu", 2.0);
+        ASSERT_EQ (dialog.getTitle(), "DELETE PROGRAM?");
+
+        // What a quit request stores while the window is open; the file is saved 3 s later.
+        program.holder().savePluginState();
+        ASSERT_TRUE (MessageLoop::runTimersDueWithin (3100));
         EXPECT_TRUE (settings.needsToBeSaved());
+        EXPECT_EQ (dialog.getTitle(), "DELETE PROGRAM?");
+        EXPECT_TRUE (dialog.isCurrentlyModal());
+
+        dialog.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey), nullptr);
+        EXPECT_EQ (bank.getNumPrograms(), programs);
+        ASSERT_TRUE (dialog.isVisible());
+        EXPECT_TRUE (dialog.isCurrentlyModal());
+        EXPECT_EQ (dialog.getTitle(), "ERROR!");
+        EXPECT_EQ (dialog.getMessage(), "There was an error trying to save the settings file.");
     }
 
-    EXPECT_EQ (reported, 1);
     folder.deleteRecursively();
 }
 

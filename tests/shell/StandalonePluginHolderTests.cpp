@@ -272,6 +272,32 @@ TEST_F (ShellTest, DeviceSetupsThatDoNotParseOpenTheDefaultDevice)
     EXPECT_EQ (fakeDevice (*holder)->getName(), "Quad Out");
 }
 
+// A setup naming no device is kept as it was read while the default device plays, so the
+// close writes back XML from outside: whatever its form, as the text it was read as.
+TEST_F (ShellTest, ADeviceSetupKeptAsItWasReadIsSavedAsTheSameText)
+{
+    const std::string attributes = " a=\"" + repeated ("x", 40) + "\" b=\"" + repeated ("y", 40) + "\"";
+
+    const juce::String cases[] = {
+        R"(<DEVICESETUP deviceType="Fake" audioOutputDeviceName="Nowhere">t<a><c/></a></DEVICESETUP>)",
+        R"(<DEVICESETUP deviceType="Fake" audioOutputDeviceName="Nowhere">t<a)" + juce::String (attributes) + "/>u</DEVICESETUP>",
+    };
+
+    for (const auto& setup : cases)
+    {
+        SCOPED_TRACE (setup);
+        settings->setValue ("audioSetup", setup);
+
+        {
+            auto holder = makeHolder (oneStereoOutput());
+            ASSERT_NE (fakeDevice (*holder), nullptr);
+            EXPECT_EQ (fakeDevice (*holder)->getName(), "Stereo Out");
+        }
+
+        EXPECT_EQ (settings->getValue ("audioSetup"), setup);
+    }
+}
+
 TEST_F (ShellTest, HolderWithoutSettingsNeitherRestoresNorSaves)
 {
     settings->setValue ("shouldMuteInput", false);
