@@ -4,6 +4,7 @@
 #include "OrbNotificationSystem.h"
 #include "PluginProjectAudioProcessor.h"
 #include "ReviewPictures.h"
+#include "ServerReply.h"
 #include "SpecialFiles.h"
 
 #include <gtest/gtest.h>
@@ -335,6 +336,82 @@ TEST (OrbNotificationSystem, ChoosingAnItemRecordsItAsRead)
         {
             EXPECT_TRUE (file.isDirectory()) << c.name;
             EXPECT_EQ (file.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << c.name;
+        }
+    }
+}
+
+// The limit of 256 KB counts the bytes that came. Within it, a reply is read whatever its size
+// as UTF-8: CJK text in UTF-16 takes half as much room again in UTF-8. Beyond it nothing is
+// read, in either encoding.
+TEST (OrbNotificationSystem, AReplyWithinTheLimitIsReadWhateverItsSizeAsUtf8)
+{
+    constexpr size_t limit = ServerReply::maximumTextBytes;
+    constexpr int entries = 20;
+
+    struct Case
+    {
+        const char* name;
+        TextEncoding encoding;
+        size_t bodyBytes;
+        bool read;
+    };
+
+    const Case cases[] = {
+        { "utf16-little-endian-200k", TextEncoding::utf16LittleEndian, 200 * 1024, true },
+        { "utf16-big-endian-200k", TextEncoding::utf16BigEndian, 200 * 1024, true },
+        { "utf16-at-the-limit", TextEncoding::utf16LittleEndian, limit, true },
+        { "utf16-over-the-limit", TextEncoding::utf16LittleEndian, limit + 2, false },
+        { "utf8-at-the-limit", TextEncoding::utf8, limit, true },
+        { "utf8-over-the-limit", TextEncoding::utf8, limit + 1, false },
+    };
+
+    // Entries of 1000 characters each, the last one taking what is left.
+    std::string before = "<Notifications>";
+    for (int id = 1; id < entries; ++id)
+        before += "<Entry ID=\"" + std::to_string (id) + "\">" + cjkText (1000) + "</Entry>";
+    before += "<Entry ID=\"" + std::to_string (entries) + "\">";
+    const std::string after = "</Entry></Notifications>";
+
+    std::vector<int> allIds;
+    for (int id = 1; id <= entries; ++id)
+        allIds.push_back (id);
+
+    LoopbackServer server;
+    std::vector<std::unique_ptr<NewsClient>> clients;
+
+    for (const auto& c : cases)
+    {
+        const auto body = cjkBodyOfSize (before, after, c.encoding, c.bodyBytes);
+
+        clients.push_back (std::make_unique<NewsClient> (server, c.name, body));
+    }
+
+    deliverAllReplies();
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        const auto& client = *clients[i];
+
+        if (! c.read)
+        {
+            EXPECT_TRUE (client.offeredIds().empty()) << c.name;
+            EXPECT_TRUE (client.announced.empty()) << c.name;
+            continue;
+        }
+
+        ASSERT_EQ (client.offeredIds(), allIds) << c.name;
+        EXPECT_EQ (client.announced, std::vector<int> { entries }) << c.name;
+        EXPECT_EQ (client.listTexts()[0], toJuce (cjkText (1000))) << c.name;
+
+        size_t utf8Bytes = 0;
+        for (const auto& entry : client.system->notifications)
+            utf8Bytes += entry.text.getNumBytesAsUTF8();
+
+        // In UTF-16 the text alone, without its markup, is over 1.4 times the body as UTF-8.
+        if (c.encoding != TextEncoding::utf8)
+        {
+            EXPECT_GT (utf8Bytes, c.bodyBytes * 14 / 10) << c.name;
         }
     }
 }
