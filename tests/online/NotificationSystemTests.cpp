@@ -58,19 +58,32 @@ public:
         return texts;
     }
 
-    // Chooses the list's row for that item as a click would.
+    // Clicks the list's row (from 0) as the mouse would.
+    void chooseRow (int row)
+    {
+        const auto& rows = system->notificationList->getRows();
+
+        if (row < 0 || row >= rows.size() || ! rows[row]->onClick)
+        {
+            ADD_FAILURE() << "no row " << row;
+            return;
+        }
+
+        // The click refills the list, deleting the row: call a copy of its function.
+        auto click = rows[row]->onClick;
+        click (rows[row]->itemId);
+    }
+
+    // Chooses the row of the first item with that ID.
     void choose (int id)
     {
-        // The click refills the list, deleting the row: call a copy of its function.
-        for (auto* row : system->notificationList->getRows())
-            if (row->itemId == id && row->onClick)
-            {
-                auto click = row->onClick;
-                click (id);
-                return;
-            }
+        const auto& entries = system->notifications;
+        const auto entry = std::find_if (entries.begin(), entries.end(), [id] (const auto& e) { return e.id == id; });
 
-        ADD_FAILURE() << "no row for " << id;
+        if (entry == entries.end())
+            ADD_FAILURE() << "no item " << id;
+        else
+            chooseRow ((int) std::distance (entries.begin(), entry));
     }
 
     TemporaryFolder folder;
@@ -337,6 +350,68 @@ TEST (OrbNotificationSystem, ChoosingAnItemRecordsItAsRead)
             EXPECT_TRUE (file.isDirectory()) << c.name;
             EXPECT_EQ (file.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << c.name;
         }
+    }
+}
+
+// Items that share an ID are items of their own: the row chosen opens its own link and leaves
+// the list, the others stay offered, and notifications.bin holds the ID once, whichever item
+// is chosen first and whoever recorded the ID before. The next instance offers neither.
+TEST (OrbNotificationSystem, ItemsThatShareAnIdAreChosenByTheirOwnRows)
+{
+    const HangWatchdog watchdog ("reading and writing notifications.bin", std::chrono::seconds (60));
+
+    struct Case
+    {
+        const char* name;
+        std::vector<int> rowsClicked;
+        juce::StringArray opened;
+        juce::StringArray left;
+        std::string written;
+        std::vector<int> offeredNextTime;
+        // Called once the reply is in, before the clicks: another instance writing meanwhile.
+        std::function<void (const juce::File&)> meanwhile = {};
+    };
+
+    const juce::String first ("xdg-open|http://news.example/5/first"), second ("xdg-open|http://news.example/5/second"),
+        six ("xdg-open|http://news.example/6");
+
+    const std::vector<Case> cases = {
+        { "the-second", { 1 }, { second }, { "First five", "Six" }, "5", { 6 } },
+        { "the-second-then-the-first", { 1, 0 }, { second, first }, { "Six" }, "5", { 6 } },
+        { "the-first-then-the-second", { 0, 0 }, { first, second }, { "Six" }, "5", { 6 } },
+        { "the-second-then-six", { 1, 1 }, { second, six }, { "First five" }, "5,6", {} },
+        { "all-three", { 2, 1, 0 }, { six, second, first }, { "No new notifications." }, "6,5", {} },
+        { "recorded-meanwhile", { 1, 0 }, { second, first }, { "Six" }, "3,5", { 6 }, holdingBytes ("3,5") },
+    };
+
+    const auto reply = newsReply ({ "<Entry ID=\"5\" Link=\"http://news.example/5/first\">First five</Entry>",
+                                    "<Entry ID=\"5\" Link=\"http://news.example/5/second\">Second five</Entry>",
+                                    "<Entry ID=\"6\" Link=\"http://news.example/6\">Six</Entry>" });
+
+    LoopbackServer server;
+
+    for (const auto& c : cases)
+    {
+        RecordingStarter browser;
+        NewsClient client (server, c.name, reply);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return client.system->notifications.size() == 3; })) << c.name;
+
+        if (c.meanwhile)
+            c.meanwhile (client.readIdsFile());
+
+        for (const auto row : c.rowsClicked)
+            client.chooseRow (row);
+
+        EXPECT_EQ (browser.commands.joinIntoString (" "), c.opened.joinIntoString (" ")) << c.name;
+        EXPECT_EQ (client.listTexts().joinIntoString (", "), c.left.joinIntoString (", ")) << c.name;
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (client.readIdsFile().loadFileAsData (bytes)) << c.name;
+        EXPECT_EQ (std::string (static_cast<const char*> (bytes.getData()), bytes.getSize()), c.written) << c.name;
+
+        NewsClient next (server, std::string (c.name) + "-next", reply, holdingBytes (c.written));
+        deliverAllReplies();
+        EXPECT_EQ (next.offeredIds(), c.offeredNextTime) << c.name;
     }
 }
 
