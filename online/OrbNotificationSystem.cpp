@@ -109,26 +109,13 @@ void forEachReadIdPiece (const juce::MemoryBlock& bytes, Use&& use)
     }
 }
 
-// A piece read as the reply's IDs are (juce::String::getIntValue): blanks skipped, a sign, the
-// digits up to the first other character; none give 0.
+// A piece read as the reply's IDs are (juce::String::getIntValue, which is the C library's
+// atoi): leading blanks skipped, a '+' or '-', the digits up to the first other character;
+// none give 0.
 int idOf (std::string_view piece)
 {
-    size_t i = 0;
-
-    while (i < piece.size() && (piece[i] == ' ' || (piece[i] >= '\t' && piece[i] <= '\r')))
-        ++i;
-
-    const auto negative = i < piece.size() && piece[i] == '-';
-
-    if (negative)
-        ++i;
-
-    unsigned int value = 0;
-
-    for (; i < piece.size() && piece[i] >= '0' && piece[i] <= '9'; ++i)
-        value = value * 10 + (unsigned int) (piece[i] - '0');
-
-    return (int) (negative ? 0u - value : value);
+    const std::string text (piece);
+    return juce::CharPointer_UTF8 (text.c_str()).getIntValue32();
 }
 
 int textWidthInListFont (const juce::String& text)

@@ -226,6 +226,13 @@ TEST (OrbNotificationSystem, LeavesOutTheItemsAlreadyRead)
         { "overlong-and-surrogate", holdingBytes ("\xc0\xb4,3,\xed\xa0\x80,5"), { 4 } },
         { "a-nul", holdingBytes (std::string ("3,\0,5\0", 6)), { 4 } },
         { "a-byte-order-mark", holdingBytes ("\xef\xbb\xbf" "3,5"), { 4 } },
+        // Each piece reads as the reply's IDs do (atoi): leading blanks, one sign, the digits up
+        // to the first other character, and a number beyond int cut to its low 32 bits.
+        { "signed", holding ("+3,+5"), { 4 } },
+        { "blanks-before-a-sign", holding ("\t+3, \n5;"), { 4 } },
+        { "a-sign-not-before-a-digit", holding ("+ 3,++5,-+4"), { 3, 4, 5 } },
+        { "digits-then-other-text", holding ("3.9,5e1"), { 4 } },
+        { "beyond-int", holding ("4294967299,-4294967291"), { 4 } },
     };
 
     LoopbackServer server;
@@ -318,6 +325,8 @@ TEST (OrbNotificationSystem, ChoosingAnItemRecordsItAsRead)
         // Only the pieces that are UTF-8 are kept; a byte-order mark is dropped.
         { "not-utf8", holdingBytes ("3,2\xac,\xf0,5"), "3,5,9" },
         { "a-byte-order-mark", holdingBytes ("\xef\xbb\xbf" "3"), "3,9" },
+        // The IDs already there are kept as they were written.
+        { "a-signed-id", holdingBytes ("+3"), "+3,9" },
     };
 
     LoopbackServer server;
@@ -382,6 +391,7 @@ TEST (OrbNotificationSystem, ItemsThatShareAnIdAreChosenByTheirOwnRows)
         { "the-second-then-six", { 1, 1 }, { second, six }, { "First five" }, "5,6", {} },
         { "all-three", { 2, 1, 0 }, { six, second, first }, { "No new notifications." }, "6,5", {} },
         { "recorded-meanwhile", { 1, 0 }, { second, first }, { "Six" }, "3,5", { 6 }, holdingBytes ("3,5") },
+        { "recorded-meanwhile-signed", { 0 }, { first }, { "Second five", "Six" }, "+5", { 6 }, holdingBytes ("+5") },
     };
 
     const auto reply = newsReply ({ "<Entry ID=\"5\" Link=\"http://news.example/5/first\">First five</Entry>",
