@@ -6,6 +6,7 @@
 #include "ServerReply.h"
 #include "StrictUtf8.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -108,26 +109,13 @@ void forEachReadIdPiece (const juce::MemoryBlock& bytes, Use&& use)
     }
 }
 
-// A piece read as the reply's IDs are (juce::String::getIntValue): blanks skipped, a sign, the
-// digits up to the first other character; none give 0.
+// A piece read as the reply's IDs are (juce::String::getIntValue, which is the C library's
+// atoi): leading blanks skipped, a '+' or '-', the digits up to the first other character;
+// none give 0.
 int idOf (std::string_view piece)
 {
-    size_t i = 0;
-
-    while (i < piece.size() && (piece[i] == ' ' || (piece[i] >= '\t' && piece[i] <= '\r')))
-        ++i;
-
-    const auto negative = i < piece.size() && piece[i] == '-';
-
-    if (negative)
-        ++i;
-
-    unsigned int value = 0;
-
-    for (; i < piece.size() && piece[i] >= '0' && piece[i] <= '9'; ++i)
-        value = value * 10 + (unsigned int) (piece[i] - '0');
-
-    return (int) (negative ? 0u - value : value);
+    const std::string text (piece);
+    return juce::CharPointer_UTF8 (text.c_str()).getIntValue32();
 }
 
 int textWidthInListFont (const juce::String& text)
@@ -252,10 +240,14 @@ void OrbNotificationSystem::refreshList()
 
     maxTextWidth = 0;
 
+    // A row's item ID is its place in the list, counted from 1: news IDs need not be unique,
+    // and the row chosen must find the entry it shows.
+    int row = 0;
+
     for (const auto& entry : notifications)
     {
         maxTextWidth = std::max (maxTextWidth, textWidthInListFont (entry.text));
-        notificationList->addItem (entry.text, entry.id, juce::Colour (0x00000000));
+        notificationList->addItem (entry.text, ++row, juce::Colour (0x00000000));
     }
 
     notificationList->onChange = [this] { openSelectedNotification(); };
@@ -264,16 +256,16 @@ void OrbNotificationSystem::refreshList()
 
 void OrbNotificationSystem::openSelectedNotification()
 {
-    const auto id = notificationList->selectedId;
-    const auto entry = std::find_if (notifications.begin(), notifications.end(),
-                                     [id] (const NotificationEntry& e) { return e.id == id; });
+    const auto row = notificationList->selectedId;
 
-    if (entry == notifications.end())
+    if (row < 1 || (size_t) row > notifications.size())
         return;
+
+    const auto entry = notifications.begin() + (row - 1);
 
     // Links come from the server: only well-formed web addresses open.
     SafeUrlLauncher::openInBrowser (entry->link);
-    markAsRead (id);
+    markAsRead (entry->id);
     notifications.erase (entry);
     refreshList();
     repaint();
@@ -296,6 +288,10 @@ void OrbNotificationSystem::markAsRead (int id)
 
     if (bytes.has_value())
         forEachReadIdPiece (*bytes, [&pieces] (std::string_view piece) { pieces.push_back (piece); });
+
+    // An ID is recorded once, however many items carry it or instances choose it.
+    if (std::any_of (pieces.begin(), pieces.end(), [id] (std::string_view piece) { return idOf (piece) == id; }))
+        return;
 
     const auto newId = std::to_string (id);
     pieces.push_back (newId);

@@ -14,9 +14,9 @@
 // the items meant for this product and desktop family that the user has not read yet. It
 // paints a bell, with a red badge counting the unread items, that shakes when first shown;
 // its list (an invisible menu-mode box over the bell) offers the item texts. Choosing one
-// opens its link in the browser and records its ID in "notifications.bin" in the data folder,
-// so it is not offered again. That file keeps the newest IDs within the megabyte its reader
-// takes, and only the IDs that are UTF-8 text count.
+// opens that item's link in the browser and records its ID, once, in "notifications.bin" in
+// the data folder, so it is not offered again. That file keeps the newest IDs within the
+// megabyte its reader takes, and only the IDs that are UTF-8 text count.
 class OrbNotificationSystem : public juce::Component
 {
 public:

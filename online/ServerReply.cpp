@@ -67,7 +67,7 @@ std::optional<juce::String> textFromBody (const juce::MemoryBlock& body)
 
 std::unique_ptr<juce::XmlElement> parseServerReply (const juce::String& reply)
 {
-    return parseUntrustedXml (reply, maximumTextBytes);
+    return parseUntrustedXml (reply, maximumDecodedTextBytes);
 }
 
 bool hasName (const juce::XmlElement& element, const juce::String& name)

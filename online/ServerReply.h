@@ -9,8 +9,11 @@
 // reads them, and every reply is parsed by parseServerReply alone.
 namespace ServerReply
 {
-// A text reply (news, catalogue) longer than this is dropped unread.
+// A text reply (news, catalogue) whose body is longer than this is dropped unread.
 constexpr size_t maximumTextBytes = 256 * 1024;
+// The longest UTF-8 form of a body within that limit: UTF-16 takes two bytes for a character
+// that UTF-8 takes three for.
+constexpr size_t maximumDecodedTextBytes = maximumTextBytes / 2 * 3;
 // A picture longer than this is dropped unread.
 constexpr size_t maximumPictureBytes = 4 * 1024 * 1024;
 
@@ -18,7 +21,8 @@ constexpr size_t maximumPictureBytes = 4 * 1024 * 1024;
 // Nothing when the body is neither, or holds a NUL.
 std::optional<juce::String> textFromBody (const juce::MemoryBlock& body);
 
-// The reply's XML document, or nothing when it is too long or not XML.
+// The reply's XML document, or nothing when it is not XML. The reply's size was bounded as it
+// came; its decoded text is parsed whatever its UTF-8 size, up to maximumDecodedTextBytes.
 std::unique_ptr<juce::XmlElement> parseServerReply (const juce::String& reply);
 
 // Element names of replies are compared without regard to case.

@@ -4,6 +4,7 @@
 #include "OrbNotificationSystem.h"
 #include "PluginProjectAudioProcessor.h"
 #include "ReviewPictures.h"
+#include "ServerReply.h"
 #include "SpecialFiles.h"
 
 #include <gtest/gtest.h>
@@ -57,19 +58,32 @@ public:
         return texts;
     }
 
-    // Chooses the list's row for that item as a click would.
+    // Clicks the list's row (from 0) as the mouse would.
+    void chooseRow (int row)
+    {
+        const auto& rows = system->notificationList->getRows();
+
+        if (row < 0 || row >= rows.size() || ! rows[row]->onClick)
+        {
+            ADD_FAILURE() << "no row " << row;
+            return;
+        }
+
+        // The click refills the list, deleting the row: call a copy of its function.
+        auto click = rows[row]->onClick;
+        click (rows[row]->itemId);
+    }
+
+    // Chooses the row of the first item with that ID.
     void choose (int id)
     {
-        // The click refills the list, deleting the row: call a copy of its function.
-        for (auto* row : system->notificationList->getRows())
-            if (row->itemId == id && row->onClick)
-            {
-                auto click = row->onClick;
-                click (id);
-                return;
-            }
+        const auto& entries = system->notifications;
+        const auto entry = std::find_if (entries.begin(), entries.end(), [id] (const auto& e) { return e.id == id; });
 
-        ADD_FAILURE() << "no row for " << id;
+        if (entry == entries.end())
+            ADD_FAILURE() << "no item " << id;
+        else
+            chooseRow ((int) std::distance (entries.begin(), entry));
     }
 
     TemporaryFolder folder;
@@ -212,6 +226,13 @@ TEST (OrbNotificationSystem, LeavesOutTheItemsAlreadyRead)
         { "overlong-and-surrogate", holdingBytes ("\xc0\xb4,3,\xed\xa0\x80,5"), { 4 } },
         { "a-nul", holdingBytes (std::string ("3,\0,5\0", 6)), { 4 } },
         { "a-byte-order-mark", holdingBytes ("\xef\xbb\xbf" "3,5"), { 4 } },
+        // Each piece reads as the reply's IDs do (atoi): leading blanks, one sign, the digits up
+        // to the first other character, and a number beyond int cut to its low 32 bits.
+        { "signed", holding ("+3,+5"), { 4 } },
+        { "blanks-before-a-sign", holding ("\t+3, \n5;"), { 4 } },
+        { "a-sign-not-before-a-digit", holding ("+ 3,++5,-+4"), { 3, 4, 5 } },
+        { "digits-then-other-text", holding ("3.9,5e1"), { 4 } },
+        { "beyond-int", holding ("4294967299,-4294967291"), { 4 } },
     };
 
     LoopbackServer server;
@@ -304,6 +325,8 @@ TEST (OrbNotificationSystem, ChoosingAnItemRecordsItAsRead)
         // Only the pieces that are UTF-8 are kept; a byte-order mark is dropped.
         { "not-utf8", holdingBytes ("3,2\xac,\xf0,5"), "3,5,9" },
         { "a-byte-order-mark", holdingBytes ("\xef\xbb\xbf" "3"), "3,9" },
+        // The IDs already there are kept as they were written.
+        { "a-signed-id", holdingBytes ("+3"), "+3,9" },
     };
 
     LoopbackServer server;
@@ -335,6 +358,145 @@ TEST (OrbNotificationSystem, ChoosingAnItemRecordsItAsRead)
         {
             EXPECT_TRUE (file.isDirectory()) << c.name;
             EXPECT_EQ (file.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0) << c.name;
+        }
+    }
+}
+
+// Items that share an ID are items of their own: the row chosen opens its own link and leaves
+// the list, the others stay offered, and notifications.bin holds the ID once, whichever item
+// is chosen first and whoever recorded the ID before. The next instance offers neither.
+TEST (OrbNotificationSystem, ItemsThatShareAnIdAreChosenByTheirOwnRows)
+{
+    const HangWatchdog watchdog ("reading and writing notifications.bin", std::chrono::seconds (60));
+
+    struct Case
+    {
+        const char* name;
+        std::vector<int> rowsClicked;
+        juce::StringArray opened;
+        juce::StringArray left;
+        std::string written;
+        std::vector<int> offeredNextTime;
+        // Called once the reply is in, before the clicks: another instance writing meanwhile.
+        std::function<void (const juce::File&)> meanwhile = {};
+    };
+
+    const juce::String first ("xdg-open|http://news.example/5/first"), second ("xdg-open|http://news.example/5/second"),
+        six ("xdg-open|http://news.example/6");
+
+    const std::vector<Case> cases = {
+        { "the-second", { 1 }, { second }, { "First five", "Six" }, "5", { 6 } },
+        { "the-second-then-the-first", { 1, 0 }, { second, first }, { "Six" }, "5", { 6 } },
+        { "the-first-then-the-second", { 0, 0 }, { first, second }, { "Six" }, "5", { 6 } },
+        { "the-second-then-six", { 1, 1 }, { second, six }, { "First five" }, "5,6", {} },
+        { "all-three", { 2, 1, 0 }, { six, second, first }, { "No new notifications." }, "6,5", {} },
+        { "recorded-meanwhile", { 1, 0 }, { second, first }, { "Six" }, "3,5", { 6 }, holdingBytes ("3,5") },
+        { "recorded-meanwhile-signed", { 0 }, { first }, { "Second five", "Six" }, "+5", { 6 }, holdingBytes ("+5") },
+    };
+
+    const auto reply = newsReply ({ "<Entry ID=\"5\" Link=\"http://news.example/5/first\">First five</Entry>",
+                                    "<Entry ID=\"5\" Link=\"http://news.example/5/second\">Second five</Entry>",
+                                    "<Entry ID=\"6\" Link=\"http://news.example/6\">Six</Entry>" });
+
+    LoopbackServer server;
+
+    for (const auto& c : cases)
+    {
+        RecordingStarter browser;
+        NewsClient client (server, c.name, reply);
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return client.system->notifications.size() == 3; })) << c.name;
+
+        if (c.meanwhile)
+            c.meanwhile (client.readIdsFile());
+
+        for (const auto row : c.rowsClicked)
+            client.chooseRow (row);
+
+        EXPECT_EQ (browser.commands.joinIntoString (" "), c.opened.joinIntoString (" ")) << c.name;
+        EXPECT_EQ (client.listTexts().joinIntoString (", "), c.left.joinIntoString (", ")) << c.name;
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (client.readIdsFile().loadFileAsData (bytes)) << c.name;
+        EXPECT_EQ (std::string (static_cast<const char*> (bytes.getData()), bytes.getSize()), c.written) << c.name;
+
+        NewsClient next (server, std::string (c.name) + "-next", reply, holdingBytes (c.written));
+        deliverAllReplies();
+        EXPECT_EQ (next.offeredIds(), c.offeredNextTime) << c.name;
+    }
+}
+
+// The limit of 256 KB counts the bytes that came. Within it, a reply is read whatever its size
+// as UTF-8: CJK text in UTF-16 takes half as much room again in UTF-8. Beyond it nothing is
+// read, in either encoding.
+TEST (OrbNotificationSystem, AReplyWithinTheLimitIsReadWhateverItsSizeAsUtf8)
+{
+    constexpr size_t limit = ServerReply::maximumTextBytes;
+    constexpr int entries = 20;
+
+    struct Case
+    {
+        const char* name;
+        TextEncoding encoding;
+        size_t bodyBytes;
+        bool read;
+    };
+
+    const Case cases[] = {
+        { "utf16-little-endian-200k", TextEncoding::utf16LittleEndian, 200 * 1024, true },
+        { "utf16-big-endian-200k", TextEncoding::utf16BigEndian, 200 * 1024, true },
+        { "utf16-at-the-limit", TextEncoding::utf16LittleEndian, limit, true },
+        { "utf16-over-the-limit", TextEncoding::utf16LittleEndian, limit + 2, false },
+        { "utf8-at-the-limit", TextEncoding::utf8, limit, true },
+        { "utf8-over-the-limit", TextEncoding::utf8, limit + 1, false },
+    };
+
+    // Entries of 1000 characters each, the last one taking what is left.
+    std::string before = "<Notifications>";
+    for (int id = 1; id < entries; ++id)
+        before += "<Entry ID=\"" + std::to_string (id) + "\">" + cjkText (1000) + "</Entry>";
+    before += "<Entry ID=\"" + std::to_string (entries) + "\">";
+    const std::string after = "</Entry></Notifications>";
+
+    std::vector<int> allIds;
+    for (int id = 1; id <= entries; ++id)
+        allIds.push_back (id);
+
+    LoopbackServer server;
+    std::vector<std::unique_ptr<NewsClient>> clients;
+
+    for (const auto& c : cases)
+    {
+        const auto body = cjkBodyOfSize (before, after, c.encoding, c.bodyBytes);
+
+        clients.push_back (std::make_unique<NewsClient> (server, c.name, body));
+    }
+
+    deliverAllReplies();
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        const auto& client = *clients[i];
+
+        if (! c.read)
+        {
+            EXPECT_TRUE (client.offeredIds().empty()) << c.name;
+            EXPECT_TRUE (client.announced.empty()) << c.name;
+            continue;
+        }
+
+        ASSERT_EQ (client.offeredIds(), allIds) << c.name;
+        EXPECT_EQ (client.announced, std::vector<int> { entries }) << c.name;
+        EXPECT_EQ (client.listTexts()[0], toJuce (cjkText (1000))) << c.name;
+
+        size_t utf8Bytes = 0;
+        for (const auto& entry : client.system->notifications)
+            utf8Bytes += entry.text.getNumBytesAsUTF8();
+
+        // In UTF-16 the text alone, without its markup, is over 1.4 times the body as UTF-8.
+        if (c.encoding != TextEncoding::utf8)
+        {
+            EXPECT_GT (utf8Bytes, c.bodyBytes * 14 / 10) << c.name;
         }
     }
 }

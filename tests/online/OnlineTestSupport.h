@@ -53,6 +53,24 @@ inline std::string overlongPairs (int n)
     return bytes;
 }
 
+enum class TextEncoding
+{
+    utf8,
+    utf16LittleEndian,
+    utf16BigEndian,
+};
+
+// UTF-8 text in that encoding, UTF-16 after its byte-order mark.
+std::string encoded (const std::string& utf8, TextEncoding encoding);
+
+// A body `before` + CJK characters (then ASCII letters to make up the last bytes) + `after`,
+// exactly `bodyBytes` long in that encoding. A CJK character takes two bytes in UTF-16 and
+// three in UTF-8, so a UTF-16 body of such text is two thirds of its UTF-8 size.
+std::string cjkBodyOfSize (const std::string& before, const std::string& after, TextEncoding encoding, size_t bodyBytes);
+
+// n copies of one CJK character, in UTF-8.
+std::string cjkText (size_t n);
+
 // Milliseconds that `action` takes.
 template <typename Action>
 double millisecondsFor (Action&& action)

@@ -352,7 +352,8 @@ TEST (ProductCatalogue, RepliesWithoutProductsChangeNothing)
         { "empty", "" },
         { "error", "Error 404" },
         { "time-out", "Error TIMEOUT" },
-        { "too long", catalogue ("https://shop.example/", { entry (1, "a.png", std::string (300 * 1024, 'a')) }) },
+        // Longer than any reply within the limit decodes to.
+        { "too long", catalogue ("https://shop.example/", { entry (1, "a.png", std::string (ServerReply::maximumDecodedTextBytes, 'a')) }) },
     };
 
     for (const auto& [name, reply] : replies)
@@ -368,6 +369,62 @@ TEST (ProductCatalogue, RepliesWithoutProductsChangeNothing)
         EXPECT_EQ (shop.getNumDownloads(), 0) << name;
         EXPECT_EQ (selector.getFrameCount(), 2) << name;
         EXPECT_FALSE (selector.onClick) << name;
+    }
+}
+
+// The limit of 256 KB counts the bytes that came. Within it, a catalogue is shown whatever its
+// size as UTF-8: CJK captions in UTF-16 take half as much room again in UTF-8. Beyond it
+// nothing is, in either encoding.
+TEST (ProductCatalogue, AReplyWithinTheLimitIsShownWhateverItsSizeAsUtf8)
+{
+    constexpr size_t limit = ServerReply::maximumTextBytes;
+
+    struct Case
+    {
+        const char* name;
+        TextEncoding encoding;
+        size_t bodyBytes;
+        bool shown;
+    };
+
+    const Case cases[] = {
+        { "utf16-little-endian-200k", TextEncoding::utf16LittleEndian, 200 * 1024, true },
+        { "utf16-big-endian-at-the-limit", TextEncoding::utf16BigEndian, limit, true },
+        { "utf16-over-the-limit", TextEncoding::utf16LittleEndian, limit + 2, false },
+        { "utf8-over-the-limit", TextEncoding::utf8, limit + 1, false },
+    };
+
+    // Three products with captions of 1000 characters, the fourth's taking what is left.
+    std::string before = "<Products BaseURL=\"https://shop.example/id/\">";
+    for (int id = 11; id <= 13; ++id)
+        before += entry (id, "p/none.png", cjkText (1000));
+    before += "<Entry ID=\"14\" img=\"p/none.png\">";
+    const std::string after = "</Entry></Products>";
+
+    for (const auto& c : cases)
+    {
+        LoopbackServer server;
+        RecordingStarter browser;
+        Shop shop (server);
+        shop.open (cjkBodyOfSize (before, after, c.encoding, c.bodyBytes));
+        deliverAllReplies();
+
+        if (! c.shown)
+        {
+            EXPECT_EQ (shop.strip, nullptr) << c.name;
+            EXPECT_EQ (shop.catalogue->getNumDownloads(), 0) << c.name;
+            EXPECT_EQ (shop.selector.getFrameCount(), 2) << c.name;
+            continue;
+        }
+
+        ASSERT_NE (shop.strip, nullptr) << c.name;
+        EXPECT_EQ (shop.strip->getWidth(), 4 * cellWidth) << c.name;
+        EXPECT_EQ (shop.selector.getFrameCount(), 4) << c.name;
+        EXPECT_EQ (shop.catalogue->getNumDownloads(), 4) << c.name;
+
+        ASSERT_TRUE (shop.selector.onClick) << c.name;
+        shop.selector.onClick (3);
+        EXPECT_EQ (browser.commands, juce::StringArray ("xdg-open|https://shop.example/id/14")) << c.name;
     }
 }
 
