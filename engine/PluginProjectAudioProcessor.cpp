@@ -23,6 +23,10 @@ constexpr float highBaseRate = 48000.0f;
 
 constexpr int modelChunk = 64;
 
+// The channel-mode messages that stop notes.
+constexpr int allSoundOffController = 120;
+constexpr int allNotesOffController = 123;
+
 // Output samples between two publications of the bars' levels: a few milliseconds.
 constexpr int levelPublishingInterval = 256;
 
@@ -333,9 +337,16 @@ void PluginProjectAudioProcessor::handleMidiEvent (const juce::uint8* data, int 
     if (type == 0x90 && data2 > 0)
     {
         if (data2 < velocityThreshold.load (std::memory_order_relaxed))
+        {
             model.mutedStroke (data1);
+        }
         else
+        {
             model.noteOn (data1, data2);
+
+            if (data1 >= vibraphone::firstNote && data1 <= vibraphone::lastNote)
+                barsToSilence &= ~(std::uint64_t { 1 } << (data1 - vibraphone::firstNote));
+        }
     }
     else if (type == 0x80 || type == 0x90)
     {
@@ -349,6 +360,14 @@ void PluginProjectAudioProcessor::handleMidiEvent (const juce::uint8* data, int 
         {
             sustainPedalDown.store (v >= 0.5f);
             model.setSustainPedal (v >= 0.5f);
+        }
+        else if (data1 == allNotesOffController)
+        {
+            model.releaseHeldKeys();
+        }
+        else if (data1 == allSoundOffController)
+        {
+            silenceEveryBar();
         }
         else
         {
@@ -501,6 +520,15 @@ void PluginProjectAudioProcessor::renderOutput (juce::AudioBuffer<float>& buffer
             auto [l, r] = outputGainMeter->process (meter, sum, difference);
 
             const float gain = declickFader->process (fader);
+
+            // A job silenced the model: what it rendered ahead of that is gone too.
+            if (modelSamplesSilenced)
+            {
+                modelSamplesSilenced = false;
+                std::fill (modelLeft + k, modelLeft + count, 0.0f);
+                std::fill (modelRight + k, modelRight + count, 0.0f);
+            }
+
             l *= gain;
             r *= gain;
 
@@ -513,6 +541,27 @@ void PluginProjectAudioProcessor::renderOutput (juce::AudioBuffer<float>& buffer
 
     outputGainMeter->end (meter);
     declickFader->end (fader);
+}
+
+// All sound off: the fader fades out and, in silence, stops every bar that sounds now
+// together with the room; a bar struck in the meantime is spared.
+void PluginProjectAudioProcessor::silenceEveryBar()
+{
+    barsToSilence = (std::uint64_t { 1 } << vibraphone::numBars) - 1;
+
+    // A target of its own: the fader keeps it even when its queue is full.
+    [[maybe_unused]] const bool kept = declickFader->addJob ({ &PluginProjectAudioProcessor::silenceMarkedBars, this, 0.0f });
+    jassert (kept);
+}
+
+void PluginProjectAudioProcessor::silenceMarkedBars (void* processor, float)
+{
+    auto& p = *static_cast<PluginProjectAudioProcessor*> (processor);
+    p.modelHandle->model->silenceBars (std::exchange (p.barsToSilence, 0));
+    p.tremolo->clear();
+    p.ambienceReverb->clear();
+    p.heldLeft = p.heldRight = 0.0f;
+    p.modelSamplesSilenced = true;
 }
 
 void PluginProjectAudioProcessor::setTremoloOn (void* t, float value)

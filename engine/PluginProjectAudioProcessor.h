@@ -171,6 +171,8 @@ private:
     void applyPendingChanges();
     void applyProgramChange (int index);
     void renderOutput (juce::AudioBuffer<float>& buffer, int start, int end);
+    void silenceEveryBar();
+    static void silenceMarkedBars (void* processor, float);
     void applyParameter (int index, float x);
     static Mapping mappingOf (const juce::String& id);
     void mapParameter (Mapping mapping, float x);
@@ -204,6 +206,12 @@ private:
     // depend on the block size.
     int holdCounter = 0;
     float heldLeft = 0.0f, heldRight = 0.0f;
+
+    // Audio thread only: the bars that controller 120 silences once the fader is silent
+    // (bit i is bar i; a bar struck since is spared), and whether that just happened, so
+    // that what the model rendered ahead is not heard.
+    std::uint64_t barsToSilence = 0;
+    bool modelSamplesSilenced = false;
 
     // Multi-field changes posted from any thread, applied by the audio thread.
     PendingChanges pendingChanges;

@@ -181,6 +181,12 @@ TEST_F (ProcessorTest, MidiChannelFilter)
     process (*p, juce::MidiMessage::controllerEvent (1, 64, 0));
     EXPECT_TRUE (p->isSustainPedalDown());
 
+    // All notes off too, on the receive channel alone.
+    process (*p, juce::MidiMessage::controllerEvent (1, 123, 0));
+    EXPECT_FALSE (p->getModel()->isReleased (60));
+    process (*p, juce::MidiMessage::controllerEvent (5, 123, 0));
+    EXPECT_TRUE (p->getModel()->isReleased (60));
+
     p->setGlobalSetting ("MidiChannel", "17");
     process (*p, juce::MidiMessage::controllerEvent (9, 64, 0));
     EXPECT_FALSE (p->isSustainPedalDown());
