@@ -234,9 +234,23 @@ void PluginProjectAudioProcessor::applyPendingChanges()
     });
 }
 
+void PluginProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    process (buffer, midi, false);
+}
+
+// Nothing is heard, but every event except a stroke acts as usual and the model runs on
+// unheard, so that a bar released during the bypass has decayed as it would have and a key
+// held through it sounds on. The stages after the model stand still, which keeps a bypassed
+// block cheap; they forget what they held when the bypass began.
+void PluginProjectAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    process (buffer, midi, true);
+}
+
 // Every event acts at its own sample: the output is rendered up to the event, then the
 // event is handled, exactly as if the host had split the block there.
-void PluginProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void PluginProjectAudioProcessor::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -244,6 +258,11 @@ void PluginProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
         return;
 
     buffer.clear();
+
+    if (bypassed && ! bypassing)
+        silenceOutputStages();
+
+    bypassing = bypassed;
     applyPendingChanges();
 
     if (deferredProgramChange >= 0)
@@ -268,7 +287,11 @@ void PluginProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
 
         if (position > rendered)
         {
-            renderOutput (buffer, rendered, position);
+            if (bypassing)
+                advanceUnheard (position - rendered);
+            else
+                renderOutput (buffer, rendered, position);
+
             rendered = position;
         }
 
@@ -281,7 +304,12 @@ void PluginProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
     midi.clear();
 
     if (rendered < numSamples)
-        renderOutput (buffer, rendered, numSamples);
+    {
+        if (bypassing)
+            advanceUnheard (numSamples - rendered);
+        else
+            renderOutput (buffer, rendered, numSamples);
+    }
 
     // The editor looks every 33 ms; small blocks need not publish each time.
     samplesSinceLevelsPublished += numSamples;
@@ -336,11 +364,12 @@ void PluginProjectAudioProcessor::handleMidiEvent (const juce::uint8* data, int 
 
     if (type == 0x90 && data2 > 0)
     {
+        // A muted stroke damps, so it counts as a release also while bypassed.
         if (data2 < velocityThreshold.load (std::memory_order_relaxed))
         {
             model.mutedStroke (data1);
         }
-        else
+        else if (! bypassing)
         {
             model.noteOn (data1, data2);
 
@@ -541,6 +570,43 @@ void PluginProjectAudioProcessor::renderOutput (juce::AudioBuffer<float>& buffer
 
     outputGainMeter->end (meter);
     declickFader->end (fader);
+}
+
+// While bypassed: the model makes the samples it would have made, so that its bars decay
+// in time, and the fader runs its jobs.
+void PluginProjectAudioProcessor::advanceUnheard (int numSamples)
+{
+    const int period = std::max (holdFactor, 0) + 1;
+    const int firstDue = holdCounter == 0 ? 0 : period - holdCounter;
+    int due = numSamples > firstDue ? 1 + (numSamples - firstDue - 1) / period : 0;
+    holdCounter = (holdCounter + numSamples) % period;
+
+    auto& model = *modelHandle->model;
+    float left[modelChunk], right[modelChunk];
+
+    // With every bar silent, what the output filters and delays still hold is far below
+    // hearing: nothing needs to run.
+    if (model.isAnyBarSounding())
+        for (; due > 0; due -= modelChunk)
+            model.renderBlock (left, right, std::min (due, modelChunk));
+
+    auto fader = declickFader->begin();
+
+    for (int s = 0; s < numSamples; ++s)
+        declickFader->process (fader);
+
+    declickFader->end (fader);
+    modelSamplesSilenced = false;
+}
+
+// The bypass begins: what the stages after the model hold would sound after it, with the
+// sound of bars released meanwhile; the output comes back by the volume's smoothing.
+void PluginProjectAudioProcessor::silenceOutputStages()
+{
+    tremolo->clear();
+    ambienceReverb->clear();
+    heldLeft = heldRight = 0.0f;
+    outputGainMeter->silence();
 }
 
 // All sound off: the fader fades out and, in silence, stops every bar that sounds now

@@ -371,6 +371,11 @@ void VibraphoneModel::renderBlock (float* left, float* right, int n)
         sounding[firstNote + i] = ((soundingBars >> i) & 1) != 0;
 }
 
+bool VibraphoneModel::isAnyBarSounding() const
+{
+    return std::any_of (sounding + firstNote, sounding + lastNote + 1, [] (bool b) { return b; });
+}
+
 void VibraphoneModel::getNoteLevels (float* levels) const
 {
     std::copy (mode1.env, mode1.env + numBars, levels);

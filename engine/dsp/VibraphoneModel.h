@@ -105,6 +105,7 @@ public:
     float getNoteFrequency (int note) const { return noteFrequency[note & 127]; }
     bool isPedalDown() const { return pedalDown; }
     bool isSounding (int note) const { return sounding[note & 127]; }
+    bool isAnyBarSounding() const;
     bool isReleased (int note) const { return released[note & 127]; }
     bool isMalletMode() const { return malletMode.load (std::memory_order_relaxed); }
     float getPan (int bar) const { return pan[bar]; }

@@ -224,8 +224,16 @@ TEST_P (AllocationsThroughHost, NoneInsideTheProcessCall)
                 addEvents (midi, b, blockSize);
                 automate (parameters, b);
 
+                // The host bypasses the plug-in while notes are let go.
+                const bool bypassed = b % 12 == 2 || b % 12 == 3;
+
                 AllocationCounter::begin();
-                plugin.processBlock (buffer, midi);
+
+                if (bypassed)
+                    plugin.processBlockBypassed (buffer, midi);
+                else
+                    plugin.processBlock (buffer, midi);
+
                 const auto allocations = AllocationCounter::end();
 
                 for (const auto& a : allocations)

@@ -68,7 +68,79 @@ std::vector<Event> operator+ (std::vector<Event> a, const std::vector<Event>& b)
     return a;
 }
 
+// What the player does while the host bypasses the plug-in from 0.3 s to 1.5 s, and whether
+// anything may sound after the bypass.
+struct BypassCase
+{
+    const char* name;
+    std::vector<Event> events;
+    bool soundsAfter;
+};
+
+const std::vector<BypassCase> bypassCases {
+    { "NoteReleased", { { 0.0, noteOn (69) }, { 0.3, noteOff (69) } }, false },
+    { "NoteHeld", { { 0.0, noteOn (69) } }, true },
+    { "NoteStruck", { { 0.5, noteOn (69) } }, false },
+    { "PedalLifted", { { 0.0, controller (64, 127) }, { 0.0, noteOn (69) }, { 0.1, noteOff (69) }, { 0.5, controller (64, 0) } }, false },
+    { "VolumeTurnedDown", { { 0.0, noteOn (69) }, { 0.5, controller (7, 0) } }, false },
+    { "AllNotesOff", chordOf ({ 48, 60, 64, 67, 69, 72, 96 }) + std::vector<Event> { { 0.5, controller (123, 0) } }, false },
+    { "AllSoundOff", chordOf ({ 48, 60, 64, 67, 69, 72, 96 }) + std::vector<Event> { { 0.5, controller (120, 0) } }, false },
+};
+
+void PrintTo (const BypassCase& c, std::ostream* os) { *os << c.name; }
+
+using BypassParameters = std::tuple<BypassCase, HostBypass::Means, RenderCase>;
+
+std::string bypassCaseName (const testing::TestParamInfo<BypassParameters>& info)
+{
+    const auto& [c, means, at] = info.param;
+    return std::string (c.name) + (means == HostBypass::Means::parameter ? "ByParameter" : "ByBypassedBlocks") + at.name();
+}
+
+class BypassThroughHost : public testing::TestWithParam<BypassParameters>
+{
+};
 } // namespace
+
+// Through the wrapper, with the host bypassing by its processBlockBypassed or by setting the
+// plug-in's bypass parameter. The output is silent while bypassed; afterwards nothing rings
+// that was let go or struck meanwhile, and a key held through it sounds on as if played
+// through (its bar decayed in the meantime, the room fills again).
+TEST_P (BypassThroughHost, WhatIsLetGoMeanwhileStaysSilentAfterIt)
+{
+    const auto& [c, means, at] = GetParam();
+    const Timeline time { at.sampleRate, at.blockSize };
+    const int from = time.at (0.3), to = time.at (1.5), end = time.at (2.5);
+    const auto messages = time.messages (c.events);
+
+    HostedGlockwave host (at.sampleRate, at.blockSize);
+    ASSERT_NE (host.plugin().getBypassParameter(), nullptr) << "the plug-in offers the host a bypass parameter";
+
+    const auto out = host.render (end, messages, {}, { from, to, means });
+    EXPECT_EQ (peakOfBoth (out, from, to), 0.0f) << "silent while bypassed";
+    std::printf ("after the bypass: peak %.1f dBFS\n", 20.0 * std::log10 (std::max (peakOfBoth (out, to, end), 1.0e-12f)));
+
+    if (! c.soundsAfter)
+    {
+        EXPECT_LT (peakOfBoth (out, to, end), inaudible);
+        return;
+    }
+
+    HostedGlockwave reference (at.sampleRate, at.blockSize);
+    const auto played = reference.render (end, messages);
+    const int settled = to + (int) (0.2 * at.sampleRate);
+
+    const auto levelDb = [&] (const StereoSignal& x) { return 20.0 * std::log10 (rms (x.left, settled, end) + rms (x.right, settled, end)); };
+    EXPECT_GT (peakOfBoth (out, to, end), 0.01f);
+    EXPECT_NEAR (levelDb (out), levelDb (played), 0.5);
+    std::printf ("held through the bypass: %.2f dB, played through: %.2f dB\n", levelDb (out), levelDb (played));
+}
+
+INSTANTIATE_TEST_SUITE_P (PlayerAndHost, BypassThroughHost,
+                          testing::Combine (testing::ValuesIn (bypassCases),
+                                            testing::Values (HostBypass::Means::processBlockBypassed, HostBypass::Means::parameter),
+                                            testing::Values (RenderCase { 44100.0, 512 }, RenderCase { 96000.0, 32 })),
+                          bypassCaseName);
 
 namespace
 {
