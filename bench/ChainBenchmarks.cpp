@@ -71,7 +71,10 @@ juce::MidiBuffer strikeMidi (int bars)
 // The bars ring for several seconds; striking them again once per second of audio, outside
 // the timed region, keeps them sounding for as long as the benchmark runs. Before each new
 // strike the model must still have exactly the bars the benchmark's name promises.
-void BM_FullChain (benchmark::State& state)
+// Bypassed, the host calls processBlockBypassed in the timed blocks: the bars are struck in
+// a block played through and ring on unheard.
+template <bool bypassed>
+void BM_Chain (benchmark::State& state)
 {
     const auto rate = (double) state.range (0);
     const auto blockSize = (int) state.range (1);
@@ -96,7 +99,11 @@ void BM_FullChain (benchmark::State& state)
 
     for (auto _ : state)
     {
-        processor.processBlock (buffer, midi);
+        if constexpr (bypassed)
+            processor.processBlockBypassed (buffer, midi);
+        else
+            processor.processBlock (buffer, midi);
+
         benchmark::DoNotOptimize (buffer.getWritePointer (0));
         benchmark::ClobberMemory();
         samples += blockSize;
@@ -121,7 +128,13 @@ void BM_FullChain (benchmark::State& state)
     state.SetLabel (std::to_string (bars) + " bars");
 }
 
-BENCHMARK (BM_FullChain)
+BENCHMARK (BM_Chain<false>)
+    ->Name ("BM_FullChain")
+    ->ArgNames ({ "rate", "block", "bars" })
+    ->ArgsProduct ({ { 44100 }, { 512 }, { 0, 1, 10, 49 } })
+    ->ArgsProduct ({ { 96000 }, { 32 }, { 0, 1, 10, 49 } });
+BENCHMARK (BM_Chain<true>)
+    ->Name ("BM_BypassedChain")
     ->ArgNames ({ "rate", "block", "bars" })
     ->ArgsProduct ({ { 44100 }, { 512 }, { 0, 1, 10, 49 } })
     ->ArgsProduct ({ { 96000 }, { 32 }, { 0, 1, 10, 49 } });

@@ -23,6 +23,10 @@ constexpr float highBaseRate = 48000.0f;
 
 constexpr int modelChunk = 64;
 
+// The channel-mode messages that stop notes.
+constexpr int allSoundOffController = 120;
+constexpr int allNotesOffController = 123;
+
 // Output samples between two publications of the bars' levels: a few milliseconds.
 constexpr int levelPublishingInterval = 256;
 
@@ -230,9 +234,23 @@ void PluginProjectAudioProcessor::applyPendingChanges()
     });
 }
 
+void PluginProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    process (buffer, midi, false);
+}
+
+// Nothing is heard, but every event except a stroke acts as usual and the model runs on
+// unheard, so that a bar released during the bypass has decayed as it would have and a key
+// held through it sounds on. The stages after the model stand still, which keeps a bypassed
+// block cheap; they forget what they held when the bypass began.
+void PluginProjectAudioProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    process (buffer, midi, true);
+}
+
 // Every event acts at its own sample: the output is rendered up to the event, then the
 // event is handled, exactly as if the host had split the block there.
-void PluginProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+void PluginProjectAudioProcessor::process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed)
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -240,6 +258,11 @@ void PluginProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
         return;
 
     buffer.clear();
+
+    if (bypassed && ! bypassing)
+        silenceOutputStages();
+
+    bypassing = bypassed;
     applyPendingChanges();
 
     if (deferredProgramChange >= 0)
@@ -264,7 +287,11 @@ void PluginProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
 
         if (position > rendered)
         {
-            renderOutput (buffer, rendered, position);
+            if (bypassing)
+                advanceUnheard (position - rendered);
+            else
+                renderOutput (buffer, rendered, position);
+
             rendered = position;
         }
 
@@ -277,7 +304,12 @@ void PluginProjectAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer
     midi.clear();
 
     if (rendered < numSamples)
-        renderOutput (buffer, rendered, numSamples);
+    {
+        if (bypassing)
+            advanceUnheard (numSamples - rendered);
+        else
+            renderOutput (buffer, rendered, numSamples);
+    }
 
     // The editor looks every 33 ms; small blocks need not publish each time.
     samplesSinceLevelsPublished += numSamples;
@@ -332,10 +364,18 @@ void PluginProjectAudioProcessor::handleMidiEvent (const juce::uint8* data, int 
 
     if (type == 0x90 && data2 > 0)
     {
+        // A muted stroke damps, so it counts as a release also while bypassed.
         if (data2 < velocityThreshold.load (std::memory_order_relaxed))
+        {
             model.mutedStroke (data1);
-        else
+        }
+        else if (! bypassing)
+        {
             model.noteOn (data1, data2);
+
+            if (data1 >= vibraphone::firstNote && data1 <= vibraphone::lastNote)
+                barsToSilence &= ~(std::uint64_t { 1 } << (data1 - vibraphone::firstNote));
+        }
     }
     else if (type == 0x80 || type == 0x90)
     {
@@ -349,6 +389,14 @@ void PluginProjectAudioProcessor::handleMidiEvent (const juce::uint8* data, int 
         {
             sustainPedalDown.store (v >= 0.5f);
             model.setSustainPedal (v >= 0.5f);
+        }
+        else if (data1 == allNotesOffController)
+        {
+            model.releaseHeldKeys();
+        }
+        else if (data1 == allSoundOffController)
+        {
+            silenceEveryBar();
         }
         else
         {
@@ -501,6 +549,15 @@ void PluginProjectAudioProcessor::renderOutput (juce::AudioBuffer<float>& buffer
             auto [l, r] = outputGainMeter->process (meter, sum, difference);
 
             const float gain = declickFader->process (fader);
+
+            // A job silenced the model: what it rendered ahead of that is gone too.
+            if (modelSamplesSilenced)
+            {
+                modelSamplesSilenced = false;
+                std::fill (modelLeft + k, modelLeft + count, 0.0f);
+                std::fill (modelRight + k, modelRight + count, 0.0f);
+            }
+
             l *= gain;
             r *= gain;
 
@@ -513,6 +570,64 @@ void PluginProjectAudioProcessor::renderOutput (juce::AudioBuffer<float>& buffer
 
     outputGainMeter->end (meter);
     declickFader->end (fader);
+}
+
+// While bypassed: the model makes the samples it would have made, so that its bars decay
+// in time, and the fader runs its jobs.
+void PluginProjectAudioProcessor::advanceUnheard (int numSamples)
+{
+    const int period = std::max (holdFactor, 0) + 1;
+    const int firstDue = holdCounter == 0 ? 0 : period - holdCounter;
+    int due = numSamples > firstDue ? 1 + (numSamples - firstDue - 1) / period : 0;
+    holdCounter = (holdCounter + numSamples) % period;
+
+    auto& model = *modelHandle->model;
+    float left[modelChunk], right[modelChunk];
+
+    // With every bar silent, what the output filters and delays still hold is far below
+    // hearing: nothing needs to run.
+    if (model.isAnyBarSounding())
+        for (; due > 0; due -= modelChunk)
+            model.renderBlock (left, right, std::min (due, modelChunk));
+
+    auto fader = declickFader->begin();
+
+    for (int s = 0; s < numSamples; ++s)
+        declickFader->process (fader);
+
+    declickFader->end (fader);
+    modelSamplesSilenced = false;
+}
+
+// The bypass begins: what the stages after the model hold would sound after it, with the
+// sound of bars released meanwhile; the output comes back by the volume's smoothing.
+void PluginProjectAudioProcessor::silenceOutputStages()
+{
+    tremolo->clear();
+    ambienceReverb->clear();
+    heldLeft = heldRight = 0.0f;
+    outputGainMeter->silence();
+}
+
+// All sound off: the fader fades out and, in silence, stops every bar that sounds now
+// together with the room; a bar struck in the meantime is spared.
+void PluginProjectAudioProcessor::silenceEveryBar()
+{
+    barsToSilence = (std::uint64_t { 1 } << vibraphone::numBars) - 1;
+
+    // A target of its own: the fader keeps it even when its queue is full.
+    [[maybe_unused]] const bool kept = declickFader->addJob ({ &PluginProjectAudioProcessor::silenceMarkedBars, this, 0.0f });
+    jassert (kept);
+}
+
+void PluginProjectAudioProcessor::silenceMarkedBars (void* processor, float)
+{
+    auto& p = *static_cast<PluginProjectAudioProcessor*> (processor);
+    p.modelHandle->model->silenceBars (std::exchange (p.barsToSilence, 0));
+    p.tremolo->clear();
+    p.ambienceReverb->clear();
+    p.heldLeft = p.heldRight = 0.0f;
+    p.modelSamplesSilenced = true;
 }
 
 void PluginProjectAudioProcessor::setTremoloOn (void* t, float value)

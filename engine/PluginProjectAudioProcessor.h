@@ -41,6 +41,9 @@ public:
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
     using juce::AudioProcessor::processBlock;
+    // The host's bypass: silent, but what the player releases still reaches the model.
+    void processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    using juce::AudioProcessor::processBlockBypassed;
     double getTailLengthSeconds() const override { return 0.0; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
@@ -166,11 +169,16 @@ private:
     };
 
     void createDsp (float rate);
+    void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi, bool bypassed);
     void handleMidiEvent (const juce::uint8* data, int numBytes);
     void handleKeyboardNotes();
     void applyPendingChanges();
     void applyProgramChange (int index);
     void renderOutput (juce::AudioBuffer<float>& buffer, int start, int end);
+    void advanceUnheard (int numSamples);
+    void silenceOutputStages();
+    void silenceEveryBar();
+    static void silenceMarkedBars (void* processor, float);
     void applyParameter (int index, float x);
     static Mapping mappingOf (const juce::String& id);
     void mapParameter (Mapping mapping, float x);
@@ -204,6 +212,13 @@ private:
     // depend on the block size.
     int holdCounter = 0;
     float heldLeft = 0.0f, heldRight = 0.0f;
+
+    // Audio thread only: whether the host bypasses the blocks now; the bars that controller
+    // 120 silences once the fader is silent (bit i is bar i; a bar struck since is spared);
+    // and whether that just happened, so that what the model rendered ahead is not heard.
+    bool bypassing = false;
+    std::uint64_t barsToSilence = 0;
+    bool modelSamplesSilenced = false;
 
     // Multi-field changes posted from any thread, applied by the audio thread.
     PendingChanges pendingChanges;

@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <thread>
+#include <vector>
 
 TEST (ParameterTable, LookupsAndControllers)
 {
@@ -180,6 +182,12 @@ TEST_F (ProcessorTest, MidiChannelFilter)
     EXPECT_TRUE (p->isSustainPedalDown());
     process (*p, juce::MidiMessage::controllerEvent (1, 64, 0));
     EXPECT_TRUE (p->isSustainPedalDown());
+
+    // All notes off too, on the receive channel alone.
+    process (*p, juce::MidiMessage::controllerEvent (1, 123, 0));
+    EXPECT_FALSE (p->getModel()->isReleased (60));
+    process (*p, juce::MidiMessage::controllerEvent (5, 123, 0));
+    EXPECT_TRUE (p->getModel()->isReleased (60));
 
     p->setGlobalSetting ("MidiChannel", "17");
     process (*p, juce::MidiMessage::controllerEvent (9, 64, 0));
@@ -547,4 +555,95 @@ TEST_F (ProcessorTest, ReleaseResourcesLetsGoOfEveryNote)
     p->releaseResources();
     EXPECT_TRUE (p->getModel()->isReleased (60));
     EXPECT_FALSE (p->getModel()->isPedalDown());
+}
+
+namespace
+{
+struct TimedEvent
+{
+    int sample;
+    juce::MidiMessage message;
+};
+
+// Renders numSamples in blocks, bypassed or not; each event goes into the block holding it.
+// Returns the loudest output sample.
+float renderBlocks (PluginProjectAudioProcessor& p, int numSamples, int blockSize, const std::vector<TimedEvent>& events, bool bypassed)
+{
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+    float loudest = 0.0f;
+
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        const int n = std::min (blockSize, numSamples - start);
+        block.setSize (2, n, false, false, true);
+        midi.clear();
+
+        for (const auto& e : events)
+            if (e.sample >= start && e.sample < start + n)
+                midi.addEvent (e.message, e.sample - start);
+
+        if (bypassed)
+            p.processBlockBypassed (block, midi);
+        else
+            p.processBlock (block, midi);
+
+        loudest = std::max (loudest, block.getMagnitude (0, n));
+    }
+
+    return loudest;
+}
+
+bool sameBars (const VibraphoneModel& a, const VibraphoneModel& b)
+{
+    const auto same = [] (const float* x, const float* y) { return std::memcmp (x, y, vibraphone::numBars * sizeof (float)) == 0; };
+
+    for (int m = 1; m <= 3; ++m)
+        if (! same (a.getMode (m).s1, b.getMode (m).s1) || ! same (a.getMode (m).s2, b.getMode (m).s2)
+            || ! same (a.getMode (m).env, b.getMode (m).env) || ! same (a.getMode (m).radius, b.getMode (m).radius))
+            return false;
+
+    if (! same (a.getMallets().level, b.getMallets().level))
+        return false;
+
+    for (int note = vibraphone::firstNote; note <= vibraphone::lastNote; ++note)
+        if (a.isSounding (note) != b.isSounding (note) || a.isReleased (note) != b.isReleased (note))
+            return false;
+
+    return a.isPedalDown() == b.isPedalDown();
+}
+} // namespace
+
+// Bypassed, the model runs the samples it would have run at every rate and block size (one
+// model sample held for several output samples, or none held): after a pedal, a release and
+// a stroke in the bypass its bars are, to the bit, those of a model played through without
+// the stroke. The output stays silent, and the meter reads nothing.
+TEST_F (ProcessorTest, BypassedTheModelRunsOnWithoutStrokes)
+{
+    for (const auto& [rate, blockSize] : { std::pair { 22050.0, 7 }, std::pair { 44100.0, 512 }, std::pair { 96000.0, 1 },
+                                           std::pair { 96000.0, 7 }, std::pair { 352800.0, 512 } })
+    {
+        SCOPED_TRACE (juce::String (rate) + " Hz, blocks of " + juce::String (blockSize));
+        const auto at = [&] (double seconds) { return (int) (seconds * rate); };
+        const std::vector<TimedEvent> chord { { 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) },
+                                              { 0, juce::MidiMessage::noteOn (1, 69, (juce::uint8) 100) },
+                                              { 0, juce::MidiMessage::noteOn (1, 76, (juce::uint8) 100) } };
+        std::vector<TimedEvent> meanwhile { { 3, juce::MidiMessage::controllerEvent (1, 64, 127) },
+                                            { at (0.1), juce::MidiMessage::noteOff (1, 60) },
+                                            { at (0.2) + 5, juce::MidiMessage::controllerEvent (1, 64, 0) } };
+
+        auto played = makeProcessor (rate, blockSize);
+        auto bypassed = makeProcessor (rate, blockSize);
+        renderBlocks (*played, at (0.1) + 3, blockSize, chord, false);
+        renderBlocks (*bypassed, at (0.1) + 3, blockSize, chord, false);
+
+        renderBlocks (*played, at (0.4), blockSize, meanwhile, false);
+        meanwhile.push_back ({ at (0.15), juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100) });
+        const float loudest = renderBlocks (*bypassed, at (0.4), blockSize, meanwhile, true);
+
+        EXPECT_EQ (loudest, 0.0f);
+        EXPECT_EQ (bypassed->getPublishedPeak(), 0.0f);
+        EXPECT_TRUE (bypassed->getModel()->isSounding (69));
+        EXPECT_TRUE (sameBars (*bypassed->getModel(), *played->getModel()));
+    }
 }

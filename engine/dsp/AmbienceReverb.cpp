@@ -49,3 +49,12 @@ void AmbienceReverb::setSize (float size)
 
     busy.store (false);
 }
+
+void AmbienceReverb::clear()
+{
+    for (auto& d : delays)
+        std::fill (d.buffer.begin(), d.buffer.end(), 0.0f);
+
+    dampingStateA = dampingStateB = 0.0f;
+    inputHighPass.state = 0.0f;
+}

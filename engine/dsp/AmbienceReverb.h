@@ -34,6 +34,8 @@ public:
 
     void prepare (float rate);
     void setSize (float size);
+    // Empties the room: no tail of what came before is heard.
+    void clear();
     void processStereo (float& left, float& right);
 
     int getLength (int delay) const { return delays[(std::size_t) delay].length; }

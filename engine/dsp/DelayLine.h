@@ -30,6 +30,8 @@ struct DelayLine
 
     void setLengthFraction (float x) { setLength ((int) ((float) size * x)); }
 
+    void clear() { std::fill (buffer.begin(), buffer.end(), 0.0f); }
+
     void release()
     {
         writeIndex = 0;

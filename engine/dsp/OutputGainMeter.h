@@ -19,6 +19,15 @@ struct OutputGainMeter
         publishedPeak.store (0.0f, std::memory_order_relaxed);
     }
 
+    // The output went silent: the meter reads nothing, and the gain rises from 0 again when
+    // it sounds, so that it comes back without a step.
+    void silence()
+    {
+        currentGain = 0.0f;
+        peak = 0.0f;
+        publishedPeak.store (0.0f, std::memory_order_relaxed);
+    }
+
     // The per-sample state, kept in locals (registers) while a block runs; the target gain
     // is read once per block.
     struct Running

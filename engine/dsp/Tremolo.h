@@ -53,6 +53,13 @@ struct Tremolo
         }
     }
 
+    // Forgets the signal it filtered; the phase runs on.
+    void clear()
+    {
+        lowPassLeft.y = 0.0f;
+        lowPassRight.y = 0.0f;
+    }
+
     void process (float& left, float& right)
     {
         lfo.phase = lfo.phase + lfo.increment.load (std::memory_order_relaxed);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 using namespace vibraphone;
 
@@ -232,6 +233,35 @@ void VibraphoneModel::allNotesOff()
     }
 }
 
+void VibraphoneModel::releaseHeldKeys()
+{
+    for (int note = firstNote; note <= lastNote; ++note)
+        if (! released[note])
+            noteOff (note, false);
+}
+
+void VibraphoneModel::silenceBars (std::uint64_t bars)
+{
+    for (int i = 0; i < numBars; ++i)
+    {
+        if (((bars >> i) & 1) == 0)
+            continue;
+
+        for (auto* mode : { &mode1, &mode2, &mode3 })
+            mode->s1[i] = mode->s2[i] = mode->env[i] = 0.0f;
+
+        mallets.state[i] = MalletExciter::idle;
+        mallets.level[i] = 0.0f;
+        sounding[firstNote + i] = false;
+    }
+
+    leftDelay.clear();
+    rightDelay.clear();
+
+    for (auto* filter : { &leftFilter, &rightFilter, &modeSumFilter, &clickFilter })
+        filter->s1 = filter->s2 = 0.0f;
+}
+
 void VibraphoneModel::renderCommon (float P, float Q, float U, float X, float& left, float& right)
 {
     X = X * clickGain.load (relaxed);
@@ -339,6 +369,11 @@ void VibraphoneModel::renderBlock (float* left, float* right, int n)
 
     for (int i = 0; i < numBars; ++i)
         sounding[firstNote + i] = ((soundingBars >> i) & 1) != 0;
+}
+
+bool VibraphoneModel::isAnyBarSounding() const
+{
+    return std::any_of (sounding + firstNote, sounding + lastNote + 1, [] (bool b) { return b; });
 }
 
 void VibraphoneModel::getNoteLevels (float* levels) const

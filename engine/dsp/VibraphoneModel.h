@@ -69,6 +69,11 @@ public:
     void noteOff (int note, bool force);
     void setSustainPedal (bool down);
     void allNotesOff();
+    // Every key still down is let go as its own note-off would; the pedal stays as it is.
+    void releaseHeldKeys();
+    // Stops the bars whose bits are set (bit i is bar i) dead, with what the output path
+    // still holds of the sound; the caller makes sure the cut is not heard.
+    void silenceBars (std::uint64_t bars);
     void dampNote (int note);
     void sustainNote (int bar);
     // A note-on below the velocity threshold: the key counts as released and the bar is damped.
@@ -100,6 +105,7 @@ public:
     float getNoteFrequency (int note) const { return noteFrequency[note & 127]; }
     bool isPedalDown() const { return pedalDown; }
     bool isSounding (int note) const { return sounding[note & 127]; }
+    bool isAnyBarSounding() const;
     bool isReleased (int note) const { return released[note & 127]; }
     bool isMalletMode() const { return malletMode.load (std::memory_order_relaxed); }
     float getPan (int bar) const { return pan[bar]; }

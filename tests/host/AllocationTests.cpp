@@ -97,8 +97,8 @@ std::string caseName (const testing::TestParamInfo<RenderCase>& info) { return i
 constexpr int numOwnParameters = 17;
 
 // What the host puts into block b (counted after the warm-up block): notes, the controllers
-// the plug-in maps (7 volume, 12 tremolo switch, 1 tremolo speed, 64 sustain), a program
-// change, and every parameter automated now and then.
+// the plug-in maps (7 volume, 12 tremolo switch, 1 tremolo speed, 64 sustain), all notes off
+// and all sound off, a program change, and every parameter automated now and then.
 void addEvents (juce::MidiBuffer& midi, int b, int blockSize)
 {
     const auto add = [&] (const juce::MidiMessage& m, int offset) { midi.addEvent (m, std::min (offset, blockSize - 1)); };
@@ -137,6 +137,10 @@ void addEvents (juce::MidiBuffer& midi, int b, int blockSize)
                 add (juce::MidiMessage::noteOff (1, note), 0);
             add (juce::MidiMessage::noteOff (1, 64), 0);
             add (juce::MidiMessage::noteOff (1, 67), 0);
+            break;
+        case 9:
+            add (cc (123, 0), 0);
+            add (cc (120, 0), blockSize / 2);
             break;
         case 10:
             add (juce::MidiMessage::programChange (1, 0), blockSize / 3);
@@ -220,8 +224,16 @@ TEST_P (AllocationsThroughHost, NoneInsideTheProcessCall)
                 addEvents (midi, b, blockSize);
                 automate (parameters, b);
 
+                // The host bypasses the plug-in while notes are let go.
+                const bool bypassed = b % 12 == 2 || b % 12 == 3;
+
                 AllocationCounter::begin();
-                plugin.processBlock (buffer, midi);
+
+                if (bypassed)
+                    plugin.processBlockBypassed (buffer, midi);
+                else
+                    plugin.processBlock (buffer, midi);
+
                 const auto allocations = AllocationCounter::end();
 
                 for (const auto& a : allocations)

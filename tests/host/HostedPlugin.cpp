@@ -88,7 +88,7 @@ HostedGlockwave::~HostedGlockwave()
 }
 
 StereoSignal HostedGlockwave::render (int numSamples, const std::vector<TimedMessage>& messages,
-                                      const std::vector<TimedAutomation>& automation)
+                                      const std::vector<TimedAutomation>& automation, const HostBypass& bypass)
 {
     StereoSignal out;
     out.sampleRate = sampleRate;
@@ -115,7 +115,23 @@ StereoSignal HostedGlockwave::render (int numSamples, const std::vector<TimedMes
                 if (a.sample >= start && a.sample < start + n)
                     instance->getParameters()[a.parameter]->setValue (a.value);
 
-            instance->processBlock (buffer, midi);
+            const bool bypassed = start >= bypass.from && start < bypass.to;
+
+            if (bypass.means == HostBypass::Means::parameter && bypass.to > bypass.from)
+            {
+                if (auto* parameter = instance->getBypassParameter(); parameter != nullptr && (parameter->getValue() >= 0.5f) != bypassed)
+                    parameter->setValue (bypassed ? 1.0f : 0.0f);
+
+                instance->processBlock (buffer, midi);
+            }
+            else if (bypassed)
+            {
+                instance->processBlockBypassed (buffer, midi);
+            }
+            else
+            {
+                instance->processBlock (buffer, midi);
+            }
             transport.samples += n;
 
             std::copy_n (buffer.getReadPointer (0), n, out.left.begin() + start);
@@ -127,9 +143,9 @@ StereoSignal HostedGlockwave::render (int numSamples, const std::vector<TimedMes
 }
 
 StereoSignal HostedGlockwave::renderSeconds (double seconds, const std::vector<TimedMessage>& messages,
-                                             const std::vector<TimedAutomation>& automation)
+                                             const std::vector<TimedAutomation>& automation, const HostBypass& bypass)
 {
-    return render ((int) std::lround (seconds * sampleRate), messages, automation);
+    return render ((int) std::lround (seconds * sampleRate), messages, automation, bypass);
 }
 
 float rms (const std::vector<float>& x, int from, int to)

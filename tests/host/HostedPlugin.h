@@ -47,6 +47,21 @@ struct TimedAutomation
     float value = 0.0f;
 };
 
+// A stretch of a render that the host bypasses the plug-in for: the blocks that begin in it.
+struct HostBypass
+{
+    enum class Means
+    {
+        processBlockBypassed, // as JUCE's hosts do
+        parameter             // the plug-in's bypass parameter, as a host's bypass switch sets it
+    };
+
+    int from = 0, to = 0; // counted from the start of the render call
+    Means means = Means::processBlockBypassed;
+
+    friend void PrintTo (Means m, std::ostream* os) { *os << (m == Means::parameter ? "parameter" : "processBlockBypassed"); }
+};
+
 struct StereoSignal
 {
     std::vector<float> left, right;
@@ -70,9 +85,9 @@ public:
     // Renders the next numSamples on the audio thread in blocks of the prepared size, with
     // the transport playing; each message goes into the block holding its sample.
     StereoSignal render (int numSamples, const std::vector<TimedMessage>& messages = {},
-                         const std::vector<TimedAutomation>& automation = {});
+                         const std::vector<TimedAutomation>& automation = {}, const HostBypass& bypass = {});
     StereoSignal renderSeconds (double seconds, const std::vector<TimedMessage>& messages = {},
-                                const std::vector<TimedAutomation>& automation = {});
+                                const std::vector<TimedAutomation>& automation = {}, const HostBypass& bypass = {});
 
     // As a host's export: the plug-in is told it runs offline.
     void renderOffline() { instance->setNonRealtime (true); }

@@ -87,6 +87,45 @@ INSTANTIATE_TEST_SUITE_P (RatesAndBlockSizes, PitchThroughHost,
 
 namespace
 {
+struct RatePitch
+{
+    double sampleRate;
+    double a4Hz;
+};
+
+void PrintTo (const RatePitch& c, std::ostream* os) { *os << c.sampleRate << " Hz"; }
+
+class PitchAtRate : public testing::TestWithParam<RatePitch>
+{
+};
+} // namespace
+
+// In tune at 44.1 and 48 kHz and at 2, 4 and 8 times them. At any other rate the model keeps
+// the constants of 44.1 kHz and makes one sample per output sample, or per whole number of
+// them, so the pitch moves with the rate: the figures the README gives.
+TEST_P (PitchAtRate, A4SoundsWhereTheRateLeavesIt)
+{
+    const auto [rate, expected] = GetParam();
+    HostedGlockwave host (rate, 512);
+    const auto out = host.renderSeconds (0.6, { { 0, noteOn (69) } });
+
+    const int from = (int) (0.1 * rate), to = out.size();
+    const double measured = strongestFrequency (out.left, from, to, rate, 50.0, 1000.0);
+    std::printf ("at %.0f Hz: A4 sounds at %.2f Hz (%+.1f cents)\n", rate, measured, 1200.0 * std::log2 (measured / 440.0));
+
+    EXPECT_NEAR (measured, expected, 0.1);
+}
+
+INSTANTIATE_TEST_SUITE_P (SampleRates, PitchAtRate,
+                          testing::Values (RatePitch { 44100.0, 440.0 }, RatePitch { 48000.0, 440.0 }, RatePitch { 88200.0, 440.0 },
+                                           RatePitch { 96000.0, 440.0 }, RatePitch { 176400.0, 440.0 }, RatePitch { 192000.0, 440.0 },
+                                           RatePitch { 352800.0, 440.0 }, RatePitch { 384000.0, 440.0 },
+                                           RatePitch { 8000.0, 79.8 }, RatePitch { 11025.0, 110.0 }, RatePitch { 22050.0, 220.0 },
+                                           RatePitch { 32000.0, 319.3 }, RatePitch { 64000.0, 638.5 }, RatePitch { 768000.0, 450.7 }),
+                          [] (const auto& info) { return "At" + std::to_string ((int) info.param.sampleRate) + "Hz"; });
+
+namespace
+{
 enum class VolumeChange
 {
     controller7,

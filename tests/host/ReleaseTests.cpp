@@ -1,0 +1,277 @@
+#include "HostedPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <tuple>
+
+namespace
+{
+juce::MidiMessage noteOn (int note, int velocity = 100) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity); }
+juce::MidiMessage noteOff (int note) { return juce::MidiMessage::noteOff (1, note); }
+juce::MidiMessage controller (int number, int value) { return juce::MidiMessage::controllerEvent (1, number, value); }
+
+const float inaudible = std::pow (10.0f, -90.0f / 20.0f);
+
+float peakOfBoth (const StereoSignal& x, int from, int to) { return std::max (peak (x.left, from, to), peak (x.right, from, to)); }
+
+// The sample from which both channels stay below -90 dBFS to the end.
+int inaudibleFrom (const StereoSignal& x)
+{
+    for (int s = x.size(); s > 0; --s)
+        if (std::abs (x.left[(size_t) s - 1]) >= inaudible || std::abs (x.right[(size_t) s - 1]) >= inaudible)
+            return s;
+
+    return 0;
+}
+
+struct Event
+{
+    double seconds;
+    juce::MidiMessage message;
+};
+
+// Times fall on block starts, so that a stretch of blocks bypassed or not begins exactly there.
+struct Timeline
+{
+    double rate;
+    int blockSize;
+
+    int at (double seconds) const { return (int) std::ceil (seconds * rate / blockSize) * blockSize; }
+
+    std::vector<TimedMessage> messages (const std::vector<Event>& events) const
+    {
+        std::vector<TimedMessage> timed;
+
+        for (const auto& e : events)
+            timed.push_back ({ at (e.seconds), e.message });
+
+        return timed;
+    }
+};
+
+std::vector<Event> chordOf (std::initializer_list<int> notes)
+{
+    std::vector<Event> events;
+
+    for (int note : notes)
+        events.push_back ({ 0.0, noteOn (note) });
+
+    return events;
+}
+
+std::vector<Event> operator+ (std::vector<Event> a, const std::vector<Event>& b)
+{
+    a.insert (a.end(), b.begin(), b.end());
+    return a;
+}
+
+// What the player does while the host bypasses the plug-in from 0.3 s to 1.5 s, and whether
+// anything may sound after the bypass.
+struct BypassCase
+{
+    const char* name;
+    std::vector<Event> events;
+    bool soundsAfter;
+};
+
+const std::vector<BypassCase> bypassCases {
+    { "NoteReleased", { { 0.0, noteOn (69) }, { 0.3, noteOff (69) } }, false },
+    { "NoteHeld", { { 0.0, noteOn (69) } }, true },
+    { "NoteStruck", { { 0.5, noteOn (69) } }, false },
+    { "PedalLifted", { { 0.0, controller (64, 127) }, { 0.0, noteOn (69) }, { 0.1, noteOff (69) }, { 0.5, controller (64, 0) } }, false },
+    { "VolumeTurnedDown", { { 0.0, noteOn (69) }, { 0.5, controller (7, 0) } }, false },
+    { "AllNotesOff", chordOf ({ 48, 60, 64, 67, 69, 72, 96 }) + std::vector<Event> { { 0.5, controller (123, 0) } }, false },
+    { "AllSoundOff", chordOf ({ 48, 60, 64, 67, 69, 72, 96 }) + std::vector<Event> { { 0.5, controller (120, 0) } }, false },
+};
+
+void PrintTo (const BypassCase& c, std::ostream* os) { *os << c.name; }
+
+using BypassParameters = std::tuple<BypassCase, HostBypass::Means, RenderCase>;
+
+std::string bypassCaseName (const testing::TestParamInfo<BypassParameters>& info)
+{
+    const auto& [c, means, at] = info.param;
+    return std::string (c.name) + (means == HostBypass::Means::parameter ? "ByParameter" : "ByBypassedBlocks") + at.name();
+}
+
+class BypassThroughHost : public testing::TestWithParam<BypassParameters>
+{
+};
+} // namespace
+
+// Through the wrapper, with the host bypassing by its processBlockBypassed or by setting the
+// plug-in's bypass parameter. The output is silent while bypassed; afterwards nothing rings
+// that was let go or struck meanwhile, and a key held through it sounds on as if played
+// through (its bar decayed in the meantime, the room fills again).
+TEST_P (BypassThroughHost, WhatIsLetGoMeanwhileStaysSilentAfterIt)
+{
+    const auto& [c, means, at] = GetParam();
+    const Timeline time { at.sampleRate, at.blockSize };
+    const int from = time.at (0.3), to = time.at (1.5), end = time.at (2.5);
+    const auto messages = time.messages (c.events);
+
+    HostedGlockwave host (at.sampleRate, at.blockSize);
+    ASSERT_NE (host.plugin().getBypassParameter(), nullptr) << "the plug-in offers the host a bypass parameter";
+
+    const auto out = host.render (end, messages, {}, { from, to, means });
+    EXPECT_EQ (peakOfBoth (out, from, to), 0.0f) << "silent while bypassed";
+    std::printf ("after the bypass: peak %.1f dBFS\n", 20.0 * std::log10 (std::max (peakOfBoth (out, to, end), 1.0e-12f)));
+
+    if (! c.soundsAfter)
+    {
+        EXPECT_LT (peakOfBoth (out, to, end), inaudible);
+        return;
+    }
+
+    HostedGlockwave reference (at.sampleRate, at.blockSize);
+    const auto played = reference.render (end, messages);
+    const int settled = to + (int) (0.2 * at.sampleRate);
+
+    const auto levelDb = [&] (const StereoSignal& x) { return 20.0 * std::log10 (rms (x.left, settled, end) + rms (x.right, settled, end)); };
+    EXPECT_GT (peakOfBoth (out, to, end), 0.01f);
+    EXPECT_NEAR (levelDb (out), levelDb (played), 0.5);
+    std::printf ("held through the bypass: %.2f dB, played through: %.2f dB\n", levelDb (out), levelDb (played));
+}
+
+INSTANTIATE_TEST_SUITE_P (PlayerAndHost, BypassThroughHost,
+                          testing::Combine (testing::ValuesIn (bypassCases),
+                                            testing::Values (HostBypass::Means::processBlockBypassed, HostBypass::Means::parameter),
+                                            testing::Values (RenderCase { 44100.0, 512 }, RenderCase { 96000.0, 32 })),
+                          bypassCaseName);
+
+namespace
+{
+constexpr int allSoundOff = 120, allNotesOff = 123;
+
+struct PanicCase
+{
+    int controller;
+    bool pedalDown;
+    RenderCase at;
+
+    std::string name() const
+    {
+        return std::string (controller == allSoundOff ? "AllSoundOff" : "AllNotesOff") + (pedalDown ? "PedalDown" : "PedalUp") + at.name();
+    }
+};
+
+void PrintTo (const PanicCase& c, std::ostream* os) { *os << c.name(); }
+
+class PanicThroughHost : public testing::TestWithParam<PanicCase>
+{
+};
+
+// A chord held, one of its keys (72) let go before the controller at 0.5 s; with the pedal
+// down, the pedal goes up at 1 s.
+std::vector<Event> chordAroundController (bool pedalDown, const std::vector<Event>& atController)
+{
+    std::vector<Event> events;
+
+    if (pedalDown)
+        events.push_back ({ 0.0, controller (64, 127) });
+
+    events = events + chordOf ({ 48, 60, 64, 67, 69, 72, 96 });
+    events.push_back ({ 0.25, noteOff (72) });
+    events = events + atController;
+
+    if (pedalDown)
+        events.push_back ({ 1.0, controller (64, 0) });
+
+    return events;
+}
+} // namespace
+
+// Controller 123 is the note-offs of the keys still down, to the last bit, with the pedal
+// keeping them as MIDI asks. Controller 120 fades the output with the de-click fader, then
+// silences every bar and the room: until the output stays below -90 dBFS it is the sound
+// without the controller times a gain that moves by no more than the fader's step.
+TEST_P (PanicThroughHost, StopsTheChord)
+{
+    const auto& c = GetParam();
+    const double rate = c.at.sampleRate;
+    const Timeline time { rate, c.at.blockSize };
+    const int controllerAt = time.at (0.5), end = time.at (2.5);
+
+    HostedGlockwave host (rate, c.at.blockSize);
+    const auto out = host.render (end, time.messages (chordAroundController (c.pedalDown, { { 0.5, controller (c.controller, 0) } })));
+    const int quietFrom = inaudibleFrom (out);
+    std::printf ("%s: below -90 dBFS from %.3f s after the controller\n", c.name().c_str(), (quietFrom - controllerAt) / rate);
+
+    HostedGlockwave reference (rate, c.at.blockSize);
+
+    if (c.controller == allNotesOff)
+    {
+        std::vector<Event> noteOffs;
+
+        for (int note : { 48, 60, 64, 67, 69, 96 })
+            noteOffs.push_back ({ 0.5, noteOff (note) });
+
+        const auto released = reference.render (end, time.messages (chordAroundController (c.pedalDown, noteOffs)));
+        EXPECT_EQ (inaudibleFrom (released), quietFrom);
+        EXPECT_LT (quietFrom, end);
+
+        for (int s = 0; s < end; ++s)
+        {
+            ASSERT_EQ (out.left[(size_t) s], released.left[(size_t) s]) << "sample " << s;
+            ASSERT_EQ (out.right[(size_t) s], released.right[(size_t) s]) << "sample " << s;
+        }
+
+        return;
+    }
+
+    EXPECT_LE (quietFrom - controllerAt, (int) (0.3 * rate));
+
+    const auto ringing = reference.render (end, time.messages (chordAroundController (c.pedalDown, {})));
+    const double baseRate = (rate == 48000.0 || rate == 96000.0) ? 48000.0 : 44100.0;
+    const double faderStep = 1.0 / (0.05 * baseRate);
+    double gain = 1.0;
+    int gainAt = controllerAt - 1;
+
+    for (int s = controllerAt; s < quietFrom; ++s)
+    {
+        for (const auto& [heard, without] : { std::pair { &out.left, &ringing.left }, std::pair { &out.right, &ringing.right } })
+        {
+            const float level = (*without)[(size_t) s];
+
+            if (std::abs (level) < 1.0e-3f)
+                continue;
+
+            const double g = (double) (*heard)[(size_t) s] / level;
+            ASSERT_GE (g, -faderStep - 1.0e-6) << "sample " << s;
+            ASSERT_LE (g, 1.0 + faderStep + 1.0e-6) << "sample " << s;
+            ASSERT_LE (std::abs (g - gain), (s - gainAt) * faderStep * 1.001 + 1.0e-5) << "sample " << s;
+            gain = g;
+            gainAt = s;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P (ControllersPedalAndRates, PanicThroughHost,
+                          testing::Values (PanicCase { allNotesOff, false, { 44100.0, 64 } }, PanicCase { allNotesOff, true, { 44100.0, 64 } },
+                                           PanicCase { allNotesOff, false, { 96000.0, 512 } }, PanicCase { allNotesOff, true, { 96000.0, 512 } },
+                                           PanicCase { allSoundOff, false, { 44100.0, 64 } }, PanicCase { allSoundOff, true, { 44100.0, 64 } },
+                                           PanicCase { allSoundOff, false, { 96000.0, 512 } }, PanicCase { allSoundOff, true, { 96000.0, 512 } }),
+                          [] (const auto& info) { return info.param.name(); });
+
+// Hosts send controller 120 on a stop or a jump and play on at once: a bar struck before the
+// fader's silence is spared, and after the fade it sounds as it does alone.
+TEST (PanicThroughHost, AllSoundOffSparesABarStruckAfterIt)
+{
+    constexpr double rate = 48000.0;
+    const Timeline time { rate, 128 };
+    const int end = time.at (1.5), from = time.at (0.9);
+
+    HostedGlockwave host (rate, 128);
+    const auto out = host.render (end, time.messages (chordOf ({ 48, 60, 64, 67, 69, 72, 96 })
+                                                      + std::vector<Event> { { 0.5, controller (allSoundOff, 0) }, { 0.52, noteOn (76) } }));
+
+    HostedGlockwave reference (rate, 128);
+    const auto alone = reference.render (end, time.messages ({ { 0.52, noteOn (76) } }));
+
+    const auto levelDb = [&] (const StereoSignal& x) { return 20.0 * std::log10 (rms (x.left, from, end) + rms (x.right, from, end)); };
+    EXPECT_GT (peakOfBoth (alone, from, end), 0.01f);
+    EXPECT_NEAR (levelDb (out), levelDb (alone), 0.5);
+}
