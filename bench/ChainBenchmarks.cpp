@@ -1,6 +1,7 @@
 #include "PluginProjectAudioProcessor.h"
 #include "PreparedProcessor.h"
 #include "RateCounters.h"
+#include "dsp/DeclickFader.h"
 #include "dsp/VibraphoneBarKernels.h"
 #include "dsp/VibraphoneModel.h"
 
@@ -176,6 +177,45 @@ BENCHMARK (BM_FullChainWithNotesInEveryBlock)
     ->Args ({ 44100, 512 })
     ->Args ({ 44100, 64 })
     ->Args ({ 96000, 32 });
+
+// The de-click fader alone, as the output loop runs it, per output sample: steady with no
+// jobs, or with a switch job every 17 blocks (about 0.2 s), so that it keeps waiting, fading
+// out, running the job and fading back in.
+void BM_DeclickFader (benchmark::State& state)
+{
+    constexpr float rate = 44100.0f;
+    constexpr int blockSize = 512, blocksPerSwitch = 17;
+    const bool switching = state.range (0) != 0;
+
+    DeclickFader fader;
+    fader.prepare (rate);
+    float switchValue = 0.0f;
+    const auto setSwitch = [] (void* target, float value) { *static_cast<float*> (target) = value; };
+    float gains[blockSize];
+    std::int64_t samples = 0;
+    int b = 0;
+
+    for (auto _ : state)
+    {
+        if (switching && ++b % blocksPerSwitch == 0)
+            fader.addJob ({ setSwitch, &switchValue, (float) ((b / blocksPerSwitch) % 2) });
+
+        auto running = fader.begin();
+
+        for (int s = 0; s < blockSize; ++s)
+            gains[s] = fader.process (running);
+
+        fader.end (running);
+        benchmark::DoNotOptimize (gains);
+        benchmark::ClobberMemory();
+        samples += blockSize;
+    }
+
+    benchmark::DoNotOptimize (switchValue);
+    setRateCounters (state, samples, rate);
+}
+
+BENCHMARK (BM_DeclickFader)->ArgName ("switching")->Arg (0)->Arg (1);
 
 // The model alone at 44.1 kHz, in the processor's largest chunk; renderSample is the
 // reference that renderBlock must match bit for bit.

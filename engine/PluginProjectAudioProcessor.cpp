@@ -198,7 +198,7 @@ void PluginProjectAudioProcessor::prepareToPlay (double sampleRate, int)
     // report every value to the host as an edit, and a host that keeps what a plug-in reports
     // (Ardour does) pushes those values back later, over the ones a restored project set.
     for (int i = 0; i < numParameters; ++i)
-        applyParameter (i, parameters[(size_t) i]->getValue());
+        resendParameter (i);
 
     publishNoteLevels();
 
@@ -693,7 +693,31 @@ void PluginProjectAudioProcessor::parameterValueChanged (int index, float x)
     applyParameter (index, x);
 }
 
-// Runs while JUCE holds the parameter's listener lock, on any thread: atomic stores only.
+float PluginProjectAudioProcessor::readValueToResend (int index) const
+{
+    return parameters[(size_t) index]->getValue();
+}
+
+// Not under the parameter's listener lock: another thread may set the parameter after the
+// read and map its newer value before this send lands. Reading again after each send, and
+// sending again until the value stays, leaves the newest value mapped last.
+void PluginProjectAudioProcessor::resendParameter (int index)
+{
+    for (float sent = readValueToResend (index);;)
+    {
+        applyParameter (index, sent);
+        const float now = readValueToResend (index);
+
+        // Bit for bit, so that a NaN a host stored compares equal to itself.
+        if (std::memcmp (&now, &sent, sizeof now) == 0)
+            return;
+
+        sent = now;
+    }
+}
+
+// On any thread: from the parameter's listener, while JUCE holds the parameter's listener
+// lock, and from prepareToPlay's re-send, without it. Atomic stores and queued jobs only.
 void PluginProjectAudioProcessor::applyParameter (int index, float x)
 {
     if (modelHandle == nullptr || index < 0 || index >= numParameters)

@@ -117,6 +117,11 @@ public:
     // catalogue and kept for the processor's life, so later editors don't ask again.
     std::unique_ptr<juce::Image> catalogueImage;
 
+protected:
+    // A parameter's value as prepareToPlay reads it to send it again; a test steps in here
+    // to change the parameter between the read and the send.
+    virtual float readValueToResend (int index) const;
+
 private:
     // A screen-keyboard note on its way to the audio thread.
     struct KeyboardEvent
@@ -180,6 +185,7 @@ private:
     void silenceEveryBar();
     static void silenceMarkedBars (void* processor, float);
     void applyParameter (int index, float x);
+    void resendParameter (int index);
     static Mapping mappingOf (const juce::String& id);
     void mapParameter (Mapping mapping, float x);
     void publishProgramValues();

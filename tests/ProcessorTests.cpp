@@ -423,6 +423,112 @@ TEST_F (ProcessorTest, ValuesOutsideTheRangeAreClamped)
             ASSERT_TRUE (std::isfinite (out.getSample (ch, s)));
 }
 
+namespace
+{
+// Another thread's change of one parameter runs whole between prepareToPlay's read of that
+// parameter and its send of the value read.
+class ChangedWhilePreparing : public PluginProjectAudioProcessor
+{
+public:
+    mutable int changeAt = -1;
+    float newer = 0.0f;
+
+protected:
+    float readValueToResend (int index) const override
+    {
+        const float read = PluginProjectAudioProcessor::readValueToResend (index);
+
+        if (index == changeAt)
+        {
+            changeAt = -1;
+            std::thread ([this, index] { getParameters()[index]->setValueNotifyingHost (newer); }).join();
+        }
+
+        return read;
+    }
+};
+
+// The values a parameter's listeners hear (a host's wrapper is one).
+struct HeardValues : juce::AudioProcessorParameter::Listener
+{
+    void parameterValueChanged (int, float value) override { values.push_back (value); }
+    void parameterGestureChanged (int, bool) override {}
+    std::vector<float> values;
+};
+} // namespace
+
+// A host prepares on one thread while another sets a parameter. A change that comes between
+// prepareToPlay's read of the parameter and its send leaves the newer value in the sound,
+// with the same base rate and after a rebuild, and prepareToPlay reports nothing itself.
+TEST_F (ProcessorTest, AChangeWhilePrepareToPlaySendsTheValuesAgainIsNotUndone)
+{
+    using M = VibraphoneModel;
+    const auto tremoloOn = [] (const PluginProjectAudioProcessor& p) { return p.getTremolo().on ? 1.0f : 0.0f; };
+    const auto increment = [] (const PluginProjectAudioProcessor& p) { return p.getTremolo().lfo.increment.load(); };
+    const auto gain = [] (const PluginProjectAudioProcessor& p) { return p.getOutputGainMeter().targetGain.load(); };
+    const auto contact = [] (const PluginProjectAudioProcessor& p) { return modelValue (p, &M::getMalletContact); };
+    const auto tankA = [] (const PluginProjectAudioProcessor& p) { return (float) p.getAmbienceReverb().getLength (AmbienceReverb::tankADelay); };
+
+    const struct
+    {
+        const char* id;
+        float older, newer;
+        std::function<float (const PluginProjectAudioProcessor&)> read;
+    } cases[] = {
+        { "btn_TremoloSwitch", 0.0f, 1.0f, tremoloOn },
+        { "btn_TremoloSwitch", 1.0f, 0.0f, tremoloOn },
+        { "sld_TremoloSpeed", 0.0f, 1.0f, increment },
+        { "sld_Volume", 0.25f, 0.75f, gain },
+        { "sld_MalletHardness", 0.0f, 0.5f, contact },
+        { "sld_AmbienceSize", 0.0f, 1.0f, tankA },
+    };
+
+    // Long enough for the pending changes and the fader's jobs at either base rate.
+    const auto settle = [] (PluginProjectAudioProcessor& p) { render (p, 4 * 2400); };
+
+    // What the sound holds for a value set the plain way and then sent again by a prepare
+    // (which sends the parameter's value as it stores it, on its 0.001 grid).
+    const auto held = [&] (const char* id, float value, double rate, const auto& read) {
+        auto p = makeProcessor (rate);
+        parameter (*p, id).setValueNotifyingHost (value);
+        p->prepareToPlay (rate, 512);
+        settle (*p);
+        return read (*p);
+    };
+
+    // 44.1 kHz again keeps the stages; 48 kHz rebuilds them.
+    for (const double rate : { 44100.0, 48000.0 })
+    {
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (testing::Message() << c.id << " from " << c.older << " to " << c.newer << ", prepared at " << rate);
+
+            ChangedWhilePreparing p;
+            p.setRateAndBufferSizeDetails (44100.0, 512);
+            p.prepareToPlay (44100.0, 512);
+            auto& changed = parameter (p, c.id);
+            changed.setValueNotifyingHost (c.older);
+            settle (p);
+
+            HeardValues heard;
+            changed.addListener (&heard);
+            p.newer = c.newer;
+            p.changeAt = parameterIndexOf (c.id);
+            p.setRateAndBufferSizeDetails (rate, 512);
+            p.prepareToPlay (rate, 512);
+            changed.removeListener (&heard);
+
+            ASSERT_EQ (p.changeAt, -1) << "the other thread's change came";
+            EXPECT_EQ (heard.values, std::vector<float> { c.newer }) << "only the other thread's change is reported";
+            settle (p);
+
+            const float wanted = held (c.id, c.newer, rate, c.read);
+            ASSERT_NE (held (c.id, c.older, rate, c.read), wanted);
+            EXPECT_EQ (c.read (p), wanted);
+        }
+    }
+}
+
 TEST_F (ProcessorTest, UpdateParameterMessages)
 {
     auto p = makeProcessor();

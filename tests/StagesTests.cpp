@@ -559,6 +559,238 @@ TEST (DeclickFader, UnderFloodFromAnotherThreadTheLastJobWins)
     EXPECT_GE (fader.getGain(), 1.0f);
 }
 
+// More targets than there are places to keep a job aside, each meeting a full queue in turn
+// with a fade between: a place is free again once its job has run, so every target's jobs
+// are all taken and it ends with its newest.
+TEST (DeclickFader, TargetsMeetingAFullQueueInTurnEachEndWithTheirNewest)
+{
+    struct Case
+    {
+        int targets, jobsPerTarget;
+    };
+
+    const int capacity = (int) DeclickFader::queueCapacity;
+
+    for (const auto c : { Case { 9, capacity + 1 }, Case { 12, capacity + 1 }, Case { 20, 3 * capacity } })
+    {
+        SCOPED_TRACE (testing::Message() << c.targets << " targets, " << c.jobsPerTarget << " jobs each");
+        DeclickFader fader;
+        fader.prepare (44100.0f);
+        std::vector<JobLog> logs ((size_t) c.targets);
+
+        for (size_t t = 0; t < logs.size(); ++t)
+        {
+            for (int k = 0; k < c.jobsPerTarget; ++k)
+                ASSERT_TRUE (fader.addJob (logs[t].job ((float) k))) << "target " << t << ", job " << k;
+
+            runFader (fader, logs[t], 4 * 2205);
+            expectRisingToNewest (logs[t], (float) (c.jobsPerTarget - 1));
+        }
+    }
+}
+
+// With the queue full, as many targets as there are places keep a job aside at once; one
+// more is refused, until a fade has run their jobs.
+TEST (DeclickFader, OneTargetBeyondThePlacesIsRefusedOnlyUntilTheirJobsHaveRun)
+{
+    const int capacity = (int) DeclickFader::queueCapacity;
+    DeclickFader fader;
+    fader.prepare (44100.0f);
+    JobLog queued;
+    std::vector<JobLog> kept (DeclickFader::maxTargetsKeptAside + 1);
+    const auto fill = [&] (int first) {
+        for (int k = first; k < first + capacity; ++k)
+            ASSERT_TRUE (fader.addJob (queued.job ((float) k)));
+    };
+
+    fill (0);
+    for (size_t t = 0; t + 1 < kept.size(); ++t)
+        ASSERT_TRUE (fader.addJob (kept[t].job (1.0f))) << "target " << t;
+    EXPECT_FALSE (fader.addJob (kept.back().job (1.0f)));
+
+    runFader (fader, queued, 4 * 2205);
+    expectRisingToNewest (queued, (float) (capacity - 1));
+    for (size_t t = 0; t + 1 < kept.size(); ++t)
+        EXPECT_EQ (kept[t].runs.size(), 1u) << "target " << t;
+    EXPECT_TRUE (kept.back().runs.empty());
+
+    fill (capacity);
+    EXPECT_TRUE (fader.addJob (kept.back().job (2.0f)));
+    runFader (fader, queued, 4 * 2205);
+    expectRisingToNewest (queued, (float) (2 * capacity - 1));
+    ASSERT_EQ (kept.back().runs.size(), 1u);
+    EXPECT_EQ (kept.back().runs[0].second, 2.0f);
+}
+
+// prepare on one thread while another adds a job, over many rounds: the job goes with the
+// ones prepare clears, or it runs after the countdown it started; it never waits in the
+// fader for a later job to start one.
+TEST (DeclickFader, AJobAddedWhilePrepareRunsNeverWaitsWithoutACountdown)
+{
+    // A short countdown and fade (100 samples each), so that many rounds run quickly.
+    constexpr float rate = 2000.0f;
+    constexpr int rounds = 30000, window = 3 * 100 + 10;
+    DeclickFader fader;
+    fader.prepare (rate);
+    JobLog log, marker;
+    std::atomic<int> go { 0 }, added { 0 };
+
+    std::thread producer ([&] {
+        for (int round = 1; round <= rounds; ++round)
+        {
+            while (go.load (std::memory_order_acquire) < round)
+            {
+            }
+
+            fader.addJob (log.job ((float) round));
+            added.store (round, std::memory_order_release);
+        }
+    });
+
+    int ranInTheirFade = 0, ranLater = 0;
+
+    for (int round = 1; round <= rounds; ++round)
+    {
+        go.store (round, std::memory_order_release);
+
+        // The other thread sees the start some time later: a delay that changes from round
+        // to round moves prepare across the span of its addJob.
+        for (volatile int k = 0; k < round % 101 * 4; ++k)
+        {
+        }
+
+        fader.prepare (rate);
+
+        while (added.load (std::memory_order_acquire) < round)
+            std::this_thread::yield();
+
+        const auto before = log.runs.size();
+        runFader (fader, log, window);
+
+        if (log.runs.size() > before)
+        {
+            ++ranInTheirFade;
+            continue;
+        }
+
+        // A job left waiting with no countdown would run in the fade this one starts.
+        fader.addJob (marker.job ((float) round));
+        runFader (fader, log, window);
+
+        if (log.runs.size() > before)
+            ++ranLater;
+    }
+
+    producer.join();
+    EXPECT_EQ (ranLater, 0) << "of " << rounds << " rounds";
+    EXPECT_GT (ranInTheirFade, 0);
+    EXPECT_EQ (marker.runs.size(), (size_t) (rounds - ranInTheirFade));
+}
+
+namespace
+{
+// A target each of whose jobs, while there are jobs left to add, has another thread add
+// four more as it runs, and waits until they are in: a producer that floods the fader
+// during its fades.
+struct FloodingTarget
+{
+    static constexpr int perRun = 4;
+
+    DeclickFader* fader = nullptr;
+    std::vector<float> runs;
+    int nextValue = 0, toAdd = 0;
+    std::atomic<int> asked { 0 }, answered { 0 };
+    std::atomic<bool> done { false };
+
+    static void record (void* target, float value)
+    {
+        auto* t = static_cast<FloodingTarget*> (target);
+        t->runs.push_back (value);
+
+        if (t->asked.load() * perRun < t->toAdd)
+        {
+            const int n = ++t->asked;
+
+            while (t->answered.load() < n)
+                std::this_thread::yield();
+        }
+    }
+
+    DeclickFader::Job job() { return { &FloodingTarget::record, this, (float) nextValue++ }; }
+
+    // On the producer's thread.
+    void flood()
+    {
+        for (int added = 0, n = 1; added < toAdd; ++n)
+        {
+            while (asked.load() < n)
+                std::this_thread::yield();
+
+            for (int k = 0; k < perRun && added < toAdd; ++k, ++added)
+                EXPECT_TRUE (fader->addJob (job()));
+
+            answered.store (n);
+        }
+
+        done = true;
+    }
+};
+} // namespace
+
+// One process call runs at most the jobs there were when its fade reached silence (the
+// queued ones and one kept aside for the target); the jobs added while they run wait for
+// the next fade, and the newest job still runs last.
+TEST (DeclickFader, AFadeRunsOnlyTheJobsThereWereWhenItBegan)
+{
+    const int capacity = (int) DeclickFader::queueCapacity;
+
+    for (const int before : { 10, capacity, capacity + 5 })
+    {
+        SCOPED_TRACE (testing::Message() << before << " jobs before the fade");
+        DeclickFader fader;
+        fader.prepare (44100.0f);
+        FloodingTarget target;
+        target.fader = &fader;
+        target.toAdd = 2 * capacity;
+
+        for (int k = 0; k < before; ++k)
+            ASSERT_TRUE (fader.addJob (target.job()));
+
+        std::thread producer ([&] { target.flood(); });
+        const size_t there = (size_t) std::min (before, capacity) + (before > capacity ? 1u : 0u);
+        size_t most = 0, fades = 0;
+
+        for (int samplesAfterDone = 0; samplesAfterDone < 4 * 2205;)
+        {
+            const bool done = target.done.load();
+            const auto runs = target.runs.size();
+            fader.process();
+            const auto ran = target.runs.size() - runs;
+
+            if (ran > 0)
+            {
+                if (fades++ == 0)
+                {
+                    EXPECT_LE (ran, there) << "the first fade";
+                }
+
+                most = std::max (most, ran);
+            }
+
+            if (done)
+                ++samplesAfterDone;
+        }
+
+        producer.join();
+        EXPECT_LE (most, (size_t) capacity + 1) << "the queue and one job kept aside";
+        EXPECT_GT (fades, 1u);
+        ASSERT_FALSE (target.runs.empty());
+        for (size_t k = 1; k < target.runs.size(); ++k)
+            ASSERT_LT (target.runs[k - 1], target.runs[k]) << "run " << k;
+        EXPECT_EQ (target.runs.back(), (float) (target.nextValue - 1));
+    }
+}
+
 namespace
 {
 // Table order: input allpasses 1-4, tank A allpasses and delay, tank B allpasses and delay.

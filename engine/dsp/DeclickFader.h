@@ -6,12 +6,14 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 
 // Fades the output to silence, runs the queued jobs there, and fades back in, so that a
 // change that would click (the tremolo switch) happens unheard. Jobs may be added from
-// any thread; they run on the audio thread. However many come, the newest job of each
-// target runs last: while the queue is full, a job is kept aside in the place of its
-// target's earlier one.
+// any thread once it was prepared; they run on the audio thread. However many come, the
+// newest job of each target runs last: while the queue is full, a job is kept aside in the
+// place of its target's earlier one. A fade runs the jobs there were when it reached
+// silence; those added meanwhile wait for the next fade.
 class DeclickFader
 {
 public:
@@ -29,8 +31,10 @@ public:
 
     // Beyond this many queued jobs, only the newest of each target is kept.
     static constexpr size_t queueCapacity = 1024;
-    // How many targets (function and target pair) can have a job kept aside at once.
+    // How many targets (function and target pair) can have a job kept aside at once; a
+    // place is free for any target again once its job has run.
     static constexpr size_t maxTargetsKeptAside = 8;
+    static_assert (maxTargetsKeptAside <= 32, "a drain marks the places with a job in 32 bits");
 
     // While no block is processed; other threads may add jobs meanwhile.
     void prepare (float rate)
@@ -39,21 +43,24 @@ public:
         step = 1.0f / (0.05f * rate);
         state = fadingInOrSteady;
         countdownReload.store ((int) (0.05f * rate), std::memory_order_relaxed);
-        countdown.store (0, std::memory_order_relaxed);
-        // After the countdown: a job added from here on keeps the countdown it sets.
+
+        // Of this exchange and a concurrent addJob's, one comes second: this one, which then
+        // sees that job and clears it below, or addJob's, which starts a countdown for it.
+        countdown.exchange (0, std::memory_order_acq_rel);
         jobs.clear();
 
         for (auto& slot : keptAside)
             slot.latest.store (0, std::memory_order_relaxed);
     }
 
-    // Never drops a job unless the queue is full and maxTargetsKeptAside other targets
-    // have a job kept aside already; then it returns false.
+    // Never drops a job unless the queue is full and each of the maxTargetsKeptAside places
+    // for a kept job is held by another target, by its waiting job or by a thread keeping
+    // one there at that moment; then it returns false.
     bool addJob (const Job& job)
     {
         size_t position;
         const bool kept = jobs.push (job, position) || keepAside (job, position);
-        countdown.store (countdownReload.load (std::memory_order_relaxed), std::memory_order_release);
+        countdown.exchange (countdownReload.load (std::memory_order_relaxed), std::memory_order_release);
         return kept;
     }
 
@@ -119,15 +126,22 @@ public:
 private:
     // A target's newest job that found the queue full, with the queue position it would
     // have taken: it came after the queued jobs before that position and before the rest.
+    // While a thread is inside the slot, the slot keeps its target; once none is and its
+    // job has run, a thread may give it another.
     struct KeptAside
     {
-        enum Claim { unclaimed, claiming, claimed };
-
-        std::atomic<int> claim { unclaimed }; // a slot keeps its target once claimed
+        std::atomic<std::uint64_t> use { 0 }; // giving bit, threads inside, visits
         std::atomic<Job::Run> run { nullptr };
         std::atomic<void*> target { nullptr };
         std::atomic<std::uint64_t> latest { 0 }; // present bit, 31 bits of position, value
     };
+
+    // In `use`: a thread is giving the slot a target; bits 1-20 count the threads inside;
+    // the rest counts every entry, so a slot entered and left again never looks untouched.
+    static constexpr std::uint64_t giving = 1;
+    static constexpr std::uint64_t oneInside = 2;
+    static constexpr std::uint64_t insideMask = ((std::uint64_t { 1 } << 20) - 1) << 1;
+    static constexpr std::uint64_t oneVisit = std::uint64_t { 1 } << 21;
 
     static constexpr std::uint64_t present = std::uint64_t { 1 } << 63;
     static constexpr std::uint32_t positionMask = 0x7fffffffu;
@@ -156,34 +170,72 @@ private:
         return d != 0 && d < (positionMask >> 1);
     }
 
-    KeptAside* slotFor (const Job& job)
+    static bool keeps (const KeptAside& slot, const Job& job)
+    {
+        return slot.run.load (std::memory_order_relaxed) == job.run && slot.target.load (std::memory_order_relaxed) == job.target;
+    }
+
+    // Enters the slot when it keeps the job's target.
+    static bool enterIfItKeeps (KeptAside& slot, const Job& job)
+    {
+        if (! keeps (slot, job))
+            return false;
+
+        auto use = slot.use.load (std::memory_order_relaxed);
+
+        do
+        {
+            if ((use & giving) != 0)
+                return false;
+        } while (! slot.use.compare_exchange_weak (use, use + oneInside + oneVisit, std::memory_order_acquire, std::memory_order_relaxed));
+
+        // Inside, the target can no longer change: look again.
+        if (keeps (slot, job))
+            return true;
+
+        leave (slot);
+        return false;
+    }
+
+    // Enters the slot and gives it the job's target, when nobody is inside and no job waits there.
+    bool enterToGive (KeptAside& slot, const Job& job)
+    {
+        auto use = slot.use.load (std::memory_order_acquire);
+
+        if ((use & (giving | insideMask)) != 0 || (slot.latest.load (std::memory_order_acquire) & present) != 0)
+            return false;
+
+        // A thread that entered since the look above counted a visit, and this fails.
+        const auto inside = use + oneInside + oneVisit;
+
+        if (! slot.use.compare_exchange_strong (use, inside | giving, std::memory_order_acquire, std::memory_order_relaxed))
+            return false;
+
+        slot.run.store (job.run, std::memory_order_relaxed);
+        slot.target.store (job.target, std::memory_order_relaxed);
+        slot.use.store (inside, std::memory_order_release);
+        return true;
+    }
+
+    static void leave (KeptAside& slot) { slot.use.fetch_sub (oneInside, std::memory_order_release); }
+
+    KeptAside* enterSlotFor (const Job& job)
     {
         for (auto& slot : keptAside)
-            if (slot.claim.load (std::memory_order_acquire) == KeptAside::claimed
-                && slot.run.load (std::memory_order_relaxed) == job.run
-                && slot.target.load (std::memory_order_relaxed) == job.target)
+            if (enterIfItKeeps (slot, job))
                 return &slot;
 
-        // Two threads may claim a slot each for one target: the positions still order them.
+        // Two threads may give a slot each to one target: the positions still order them.
         for (auto& slot : keptAside)
-        {
-            int expected = KeptAside::unclaimed;
-
-            if (slot.claim.compare_exchange_strong (expected, KeptAside::claiming, std::memory_order_acq_rel))
-            {
-                slot.run.store (job.run, std::memory_order_relaxed);
-                slot.target.store (job.target, std::memory_order_relaxed);
-                slot.claim.store (KeptAside::claimed, std::memory_order_release);
+            if (enterToGive (slot, job))
                 return &slot;
-            }
-        }
 
         return nullptr;
     }
 
     bool keepAside (const Job& job, size_t position)
     {
-        auto* slot = slotFor (job);
+        auto* slot = enterSlotFor (job);
 
         if (slot == nullptr)
             return false;
@@ -196,6 +248,7 @@ private:
             if (slot->latest.compare_exchange_weak (old, entry, std::memory_order_release, std::memory_order_relaxed))
                 break;
 
+        leave (*slot);
         return true;
     }
 
@@ -211,53 +264,11 @@ private:
         return false;
     }
 
-    // Runs the jobs kept aside that came before queue position `limit`, oldest first.
-    void runKeptAsideBefore (size_t limit)
-    {
-        const auto end = (std::uint32_t) (limit & positionMask);
+    void runKeptAsideBefore (size_t limit, std::uint32_t& due);
 
-        for (;;)
-        {
-            KeptAside* oldest = nullptr;
-            std::uint64_t oldestEntry = 0;
-
-            for (auto& slot : keptAside)
-            {
-                const auto entry = slot.latest.load (std::memory_order_acquire);
-
-                if ((entry & present) != 0 && ! isBefore (end, positionOf (entry))
-                    && (oldest == nullptr || isBefore (positionOf (entry), positionOf (oldestEntry))))
-                {
-                    oldest = &slot;
-                    oldestEntry = entry;
-                }
-            }
-
-            if (oldest == nullptr)
-                return;
-
-            // A newer job that took its place meanwhile is looked at again.
-            if (oldest->latest.compare_exchange_strong (oldestEntry, 0, std::memory_order_acq_rel))
-                oldest->run.load (std::memory_order_relaxed) (oldest->target.load (std::memory_order_relaxed), valueOf (oldestEntry));
-        }
-    }
-
-    // Every job in the order they were asked for: the queued ones, and before each of them
-    // the jobs kept aside while the queue was full before it was pushed.
-    void runJobs()
-    {
-        for (;;)
-        {
-            const size_t next = jobs.nextPosition();
-            const auto job = jobs.pop();
-            runKeptAsideBefore (next);
-
-            if (! job)
-                return;
-
-            job->run (job->target, job->value);
-        }
-    }
+    // Out of line: it runs once per fade, and inlined it would crowd the registers of the
+    // per-sample loop that calls process.
+    void runJobs();
 
     LockFreeQueue<Job, queueCapacity> jobs;
     std::array<KeptAside, maxTargetsKeptAside> keptAside;

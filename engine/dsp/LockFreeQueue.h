@@ -40,7 +40,8 @@ public:
 
             if (diff == 0)
             {
-                if (tail.compare_exchange_weak (pos, pos + 1, std::memory_order_relaxed))
+                // Release: whoever reads a tail past this item sees what its pusher did before.
+                if (tail.compare_exchange_weak (pos, pos + 1, std::memory_order_release, std::memory_order_relaxed))
                 {
                     slot.item = item;
                     slot.sequence.store (pos + 1, std::memory_order_release);
@@ -75,6 +76,9 @@ public:
 
     // From the popping thread only: the position of the item pop takes next.
     size_t nextPosition() const { return head; }
+
+    // The position the next push takes: every item pushed before has a lower one.
+    size_t endPosition() const { return tail.load (std::memory_order_acquire); }
 
     // From the popping thread only.
     bool empty() const { return slots[head & (Capacity - 1)].sequence.load (std::memory_order_acquire) != head + 1; }

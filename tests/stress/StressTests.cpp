@@ -13,7 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include <pthread.h>
 
@@ -76,6 +79,53 @@ void fillBank (PluginProjectAudioProcessor& processor)
     }
 }
 
+// Every value the parameters are mapped onto, by name.
+using MappedValues = std::vector<std::pair<std::string, float>>;
+
+MappedValues mappedValues (const PluginProjectAudioProcessor& p)
+{
+    const auto& model = *p.getModel();
+    MappedValues values {
+        { "volume target", p.getOutputGainMeter().targetGain.load() },
+        { "mallet contact", model.getMalletContact() },
+        { "mallet decay", model.getMalletDecay() },
+        { "click gain", model.getClickGain() },
+        { "mallet mode", model.isMalletMode() ? 1.0f : 0.0f },
+        { "tremolo on", p.getTremolo().on ? 1.0f : 0.0f },
+        { "tremolo increment", p.getTremolo().lfo.increment.load() },
+        { "damper radius", model.getDamperRadius() },
+        { "short radius", model.getShortRadius() },
+        { "long radius", model.getLongRadius() },
+        { "harmonic-2 weight", model.getHarmonic2Weight() },
+        { "mode-3 ratio", model.getMode3Ratio() },
+        { "metallic weight", model.getMetallicWeight() },
+        { "stereo width", p.getStereoWidth() },
+        { "velocity threshold", (float) p.getVelocityThreshold() },
+        { "ambience level", p.getAmbienceReverb().wet.load() },
+    };
+
+    for (int bar = 0; bar < vibraphone::numBars; ++bar)
+    {
+        const auto ofBar = " of bar " + std::to_string (bar);
+        values.emplace_back ("mode-2 limit" + ofBar, model.getMode (2).limit[bar]);
+        values.emplace_back ("mode-3 limit" + ofBar, model.getMode (3).limit[bar]);
+        values.emplace_back ("pan" + ofBar, model.getPan (bar));
+    }
+
+    for (int d = 0; d < AmbienceReverb::numDelays; ++d)
+        values.emplace_back ("ambience delay " + std::to_string (d), (float) p.getAmbienceReverb().getLength (d));
+
+    return values;
+}
+
+// A value the parameter stores as it is, so that what its listener hears is what it reads
+// back (a value between two of its steps is heard as given and read back snapped).
+float onItsSteps (juce::AudioProcessorParameter& parameter, float value)
+{
+    const auto& ranged = dynamic_cast<juce::RangedAudioParameter&> (parameter);
+    return ranged.convertTo0to1 (ranged.convertFrom0to1 (value));
+}
+
 struct AudioThreadFigures
 {
     std::int64_t blocks = 0;
@@ -84,6 +134,11 @@ struct AudioThreadFigures
     bool realtime = false;
     int prepares = 0;
     bool tremoloOnAtEnd = false;
+    double lastRate = 0.0;
+    // After the automation stopped and the fader ran what it queued: what the sound held
+    // and the parameters' values.
+    MappedValues heldAtEnd;
+    std::array<float, numParameters> valuesAtEnd {};
 };
 
 // ThreadSanitizer keeps malloc and pthread_mutex_lock to itself: there the hooks see nothing.
@@ -103,6 +158,12 @@ constexpr bool hooksMeasure = true;
 // while the other threads go on setting parameters (not counted: hosts prepare outside
 // the audio callback).
 constexpr int blocksBetweenPrepares = 400;
+
+// At the end the audio thread plays nothing that sets a parameter and prepares every few
+// blocks, while the automation thread sets its parameters more often than before; the
+// automation stops as the last of these prepares ends, and what the sound holds must then be
+// what the parameters say.
+constexpr int blocksBetweenFinalPrepares = 4, finalPrepares = 50;
 
 // The tremolo switch changes (controller 12) in every block, far faster than every 50 ms;
 // after the run it toggles in this many more blocks, then silence long enough for the wait
@@ -155,6 +216,25 @@ bool isAutomated (int index)
 
     return false;
 }
+
+// What the sound holds when the parameters are set to these values on one thread, at a rate.
+MappedValues heldFor (const std::array<float, numParameters>& values, double rate)
+{
+    PluginProjectAudioProcessor processor;
+    processor.setRateAndBufferSizeDetails (rate, blockSize);
+    processor.prepareToPlay (rate, blockSize);
+
+    for (int i = 0; i < numParameters; ++i)
+        processor.getParameters()[i]->setValueNotifyingHost (values[(size_t) i]);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int s = 0; s < samplesForTheFade; s += blockSize)
+        processor.processBlock (buffer, midi);
+
+    return mappedValues (processor);
+}
 } // namespace
 
 // A host's audio thread plays notes, controllers and program changes in every block, and
@@ -162,7 +242,9 @@ bool isAutomated (int index)
 // thread selects programs, restores states, sets parameters, republishes the bank and opens
 // and closes the editor. The audio thread must never allocate; how long it waited for locks
 // is reported. A bank published while program changes play is the one the next change
-// plays, and the tremolo switch ends in the state its last change asked for.
+// plays; once the automation, which goes on while the audio thread prepares, has stopped,
+// the sound holds what the parameters say; and the tremolo switch ends in the state its
+// last change asked for.
 TEST (Stress, TheAudioThreadPlaysOnWhileTheMessageThreadChangesEverything)
 {
     nameThisThread ("message");
@@ -177,6 +259,22 @@ TEST (Stress, TheAudioThreadPlaysOnWhileTheMessageThreadChangesEverything)
 
     std::atomic<bool> stop { false };
     AudioThreadFigures audio;
+    audio.lastRate = rate;
+    // Set by the message thread at the end; the audio thread answers at the start of its
+    // first block without controllers or program changes, counts its prepares from then,
+    // and says when the last of them is done.
+    std::atomic<bool> finalPhase { false }, finalPhaseStarted { false }, finalPreparesDone { false };
+    std::atomic<int> preparesInFinalPhase { 0 };
+    // How often the automation set each of its parameters after the audio thread's last
+    // controller and program change.
+    std::array<std::atomic<int>, std::size (automatedIds)> setsInFinalPhase {};
+    const auto automationSetEach = [&] {
+        for (const auto& sets : setsInFinalPhase)
+            if (sets.load() == 0)
+                return false;
+
+        return true;
+    };
     BankCheck bankCheck;
     // The value of the last of the switch's changes.
     bool lastSwitchOn = false;
@@ -197,12 +295,21 @@ TEST (Stress, TheAudioThreadPlaysOnWhileTheMessageThreadChangesEverything)
 
         for (; ! stop.load(); ++b)
         {
-            if (b > 0 && b % blocksBetweenPrepares == 0)
+            const bool final = finalPhase.load();
+
+            if (final && ! finalPhaseStarted.load())
+                finalPhaseStarted = true;
+
+            if (b > 0 && b % (final ? blocksBetweenFinalPrepares : blocksBetweenPrepares) == 0 && ! finalPreparesDone.load())
             {
                 LockWaitProbe::stopWatchingThisThread();
                 processor->releaseResources();
-                processor->prepareToPlay (++audio.prepares % 2 != 0 ? 48000.0 : rate, blockSize);
+                audio.lastRate = ++audio.prepares % 2 != 0 ? 48000.0 : rate;
+                processor->prepareToPlay (audio.lastRate, blockSize);
                 LockWaitProbe::watchThisThread();
+
+                if (final && ++preparesInFinalPhase >= finalPrepares && automationSetEach())
+                    finalPreparesDone = true;
             }
 
             midi.clear();
@@ -210,6 +317,8 @@ TEST (Stress, TheAudioThreadPlaysOnWhileTheMessageThreadChangesEverything)
 
             if (checked >= 0)
                 midi.addEvent (juce::MidiMessage::programChange (1, checked), 0);
+            else if (final)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 48 + b % 49, (juce::uint8) 100), (b * 7) % blockSize);
             else
                 addEvents (midi, b);
 
@@ -250,6 +359,17 @@ TEST (Stress, TheAudioThreadPlaysOnWhileTheMessageThreadChangesEverything)
         LockWaitProbe::stopWatchingThisThread();
         audio.locks = LockWaitProbe::take();
 
+        // The automation has stopped: silence until the fader has run the jobs it queued.
+        midi.clear();
+
+        for (int s = 0; s < samplesForTheFade; s += blockSize)
+            processor->processBlock (buffer, midi);
+
+        audio.heldAtEnd = mappedValues (*processor);
+
+        for (int i = 0; i < numParameters; ++i)
+            audio.valuesAtEnd[(size_t) i] = processor->getParameters()[i]->getValue();
+
         // More switch changes than the fader's queue holds, however recently it was prepared,
         // the last one known, then silence until the fader has faded out, switched and faded in.
         lastSwitchOn = (b / 50) % 2 == 0;
@@ -269,16 +389,26 @@ TEST (Stress, TheAudioThreadPlaysOnWhileTheMessageThreadChangesEverything)
         audio.tremoloOnAtEnd = processor->getTremolo().on;
     });
 
-    std::atomic<bool> stopAutomation { false };
     std::thread automationThread ([&] {
         nameThisThread ("automation");
         juce::Random automationRandom (0xa070);
 
-        while (! stopAutomation.load())
+        while (! finalPreparesDone.load())
         {
-            const auto* id = automatedIds[automationRandom.nextInt ((int) std::size (automatedIds))];
-            processor->getParameters()[parameterIndexOf (id)]->setValueNotifyingHost (automationRandom.nextFloat());
-            std::this_thread::sleep_for (std::chrono::microseconds (200));
+            const bool final = finalPhaseStarted.load();
+            const int which = automationRandom.nextInt ((int) std::size (automatedIds));
+            auto& parameter = *processor->getParameters()[parameterIndexOf (automatedIds[which])];
+            parameter.setValueNotifyingHost (onItsSteps (parameter, automationRandom.nextFloat()));
+
+            if (final)
+            {
+                ++setsInFinalPhase[(size_t) which];
+                std::this_thread::yield();
+            }
+            else
+            {
+                std::this_thread::sleep_for (std::chrono::microseconds (200));
+            }
         }
     });
 
@@ -335,17 +465,39 @@ TEST (Stress, TheAudioThreadPlaysOnWhileTheMessageThreadChangesEverything)
         messageManager->runDispatchLoopUntil (1 + random.nextInt (3));
     }
 
-    // The automation ends first, so that the switch's last change is the audio thread's.
-    stopAutomation = true;
+    // The audio thread stops playing controllers and program changes, and the message thread
+    // sets the other parameters once more, while the audio thread prepares again and again.
+    finalPhase = true;
+
+    while (! finalPhaseStarted.load())
+        std::this_thread::yield();
+
+    for (int i = 0; i < numParameters; ++i)
+        if (! isAutomated (i))
+            processor->getParameters()[i]->setValueNotifyingHost (onItsSteps (*processor->getParameters()[i], random.nextFloat()));
+
+    // The automation ends with the last prepare, before the audio thread ends, so that the
+    // switch's last change is the audio thread's.
     automationThread.join();
     stop = true;
     audioThread.join();
     editor = nullptr;
 
+    const auto expected = heldFor (audio.valuesAtEnd, audio.lastRate);
+    int differing = 0;
+
+    for (size_t k = 0; k < expected.size() && k < audio.heldAtEnd.size(); ++k)
+        if (audio.heldAtEnd[k].second != expected[k].second && ++differing <= 10)
+            ADD_FAILURE() << "after the run the sound holds " << audio.heldAtEnd[k].first << " " << audio.heldAtEnd[k].second
+                          << ", its parameter says " << expected[k].second;
+
     std::printf ("stress: %d s, %lld blocks of %d samples (%s), %d prepares, %d message-thread actions\n", stressSeconds(),
                  (long long) audio.blocks, blockSize, audio.realtime ? "SCHED_FIFO" : "normal priority", audio.prepares, actions);
     std::printf ("stress: %d banks published while program changes played, %d value(s) the next change did not play\n",
                  bankCheck.done.load(), bankCheck.mismatches.load());
+    std::printf ("stress: %d prepares at the end while the automation went on; after it stopped, %d of %d mapped values "
+                 "differ from what their parameters say\n",
+                 preparesInFinalPhase.load(), differing, (int) expected.size());
 
     if (hooksMeasure)
     {
@@ -366,6 +518,7 @@ TEST (Stress, TheAudioThreadPlaysOnWhileTheMessageThreadChangesEverything)
     EXPECT_GT (audio.prepares, 0);
     EXPECT_GT (bankCheck.done.load(), 0);
     EXPECT_EQ (bankCheck.mismatches.load(), 0) << "a program change after a publication played older values";
+    EXPECT_EQ (audio.heldAtEnd.size(), expected.size());
     EXPECT_EQ (audio.tremoloOnAtEnd, lastSwitchOn) << "the tremolo switch's last change was lost";
 
     for (const auto& a : audio.allocations)
