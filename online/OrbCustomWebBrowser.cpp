@@ -36,9 +36,9 @@ juce::File makeViewFolder()
 }
 } // namespace
 
-// JUCE calls a component's cached image to release its resources as the component stops
-// being shown: when it is hidden, taken from its parent, or its window leaves the desktop,
-// then before that window goes. The view's painting is left as it is.
+// JUCE asks a component's cached image to release its resources whenever the component
+// stops being shown: when it is hidden, taken from its parent, or its window leaves the
+// desktop (before that window goes). This one only watches; the view paints as without it.
 class OrbCustomWebBrowser::WindowWatch : public juce::CachedComponentImage
 {
 public:
