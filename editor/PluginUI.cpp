@@ -1,5 +1,6 @@
 #include "PluginUI.h"
 
+#include "AnimationEnder.h"
 #include "ControlEventBinding.h"
 #include "LayoutBuilder.h"
 #include "LayoutExpression.h"
@@ -34,6 +35,17 @@ juce::Component* findDescendant (juce::Component& parent, const juce::String& co
 
     return nullptr;
 }
+
+// A window of its own, so the picture its fade leaves is one too: the fade ends with the
+// bubble, whether the next bubble or the interface takes it away.
+class HelpBubble : public juce::BubbleMessageComponent
+{
+public:
+    using juce::BubbleMessageComponent::BubbleMessageComponent;
+
+private:
+    AnimationEnder fades { *this };
+};
 } // namespace
 
 PluginUI::OrbTabbedComponent::OrbTabbedComponent()
@@ -283,7 +295,7 @@ void PluginUI::setComponentsVisible (const juce::StringArray& componentIDs, juce
 void PluginUI::showHelpBubble (juce::Component* target, const juce::String& text,
                                std::unique_ptr<juce::BubbleMessageComponent>& bubbleHolder)
 {
-    bubbleHolder = std::make_unique<juce::BubbleMessageComponent> (150);
+    bubbleHolder = std::make_unique<HelpBubble> (150);
     auto& bubble = *bubbleHolder;
 
     bubble.setColour (juce::BubbleComponent::backgroundColourId, juce::Colours::white.darker (0.1f).withAlpha ((juce::uint8) 230));

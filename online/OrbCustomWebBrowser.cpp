@@ -36,9 +36,27 @@ juce::File makeViewFolder()
 }
 } // namespace
 
+// JUCE asks a component's cached image to release its resources whenever the component
+// stops being shown: when it is hidden, taken from its parent, or its window leaves the
+// desktop (before that window goes). This one only watches; the view paints as without it.
+class OrbCustomWebBrowser::WindowWatch : public juce::CachedComponentImage
+{
+public:
+    explicit WindowWatch (OrbCustomWebBrowser& viewToWatch) : view (viewToWatch) {}
+
+    void paint (juce::Graphics& g) override { view.paintEntireComponent (g, false); }
+    bool invalidateAll() override { return true; }
+    bool invalidate (const juce::Rectangle<int>&) override { return true; }
+    void releaseResources() override { view.keepWebKitWindowFromClosingWindow(); }
+
+private:
+    OrbCustomWebBrowser& view;
+};
+
 OrbCustomWebBrowser::OrbCustomWebBrowser (const Options& options)
     : WebBrowserComponent (options), pageFolder (makeViewFolder())
 {
+    setCachedComponentImage (new WindowWatch (*this));
 }
 
 OrbCustomWebBrowser::~OrbCustomWebBrowser()
@@ -67,6 +85,40 @@ void OrbCustomWebBrowser::showHtml (const juce::String& pageText)
     file.create();
     file.replaceWithText (inlineImages (pageText), false, false, "\r\n");
     showUrl (juce::URL (file).toString (false));
+}
+
+// WebKit draws into an X window of its own process, which JUCE's embedding component holds
+// inside this view's window. X destroys a window with the window it lies in, and WebKit's
+// process then exits on the error that follows, leaving JUCE to wait for it for ever, or
+// to write into its closed pipe (SIGPIPE), when the view goes. JUCE 7.0.5 means to take
+// that window out when a window leaves the desktop, but looks for the embeddings of the
+// window by a peer their components have already given up, and finds none. Taken from the
+// view, the embedding takes its window out itself; it comes back at the next message, into
+// whatever window the view is in then.
+void OrbCustomWebBrowser::keepWebKitWindowFromClosingWindow()
+{
+#if JUCE_LINUX || JUCE_BSD
+    // A view taken from its parent has no window any more; the embedding followed it.
+    if (getPeer() == nullptr)
+        return;
+
+    for (auto* child : getChildren())
+    {
+        if (auto* embedding = dynamic_cast<juce::XEmbedComponent*> (child))
+        {
+            removeChildComponent (embedding);
+
+            juce::MessageManager::callAsync ([view = SafePointer<OrbCustomWebBrowser> (this),
+                                              embedding = SafePointer<juce::Component> (embedding)]
+            {
+                if (view != nullptr && embedding != nullptr && embedding->getParentComponent() == nullptr)
+                    view->addAndMakeVisible (embedding.getComponent());
+            });
+
+            return;
+        }
+    }
+#endif
 }
 
 void OrbCustomWebBrowser::showUrl (const juce::String& url)

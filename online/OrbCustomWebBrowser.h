@@ -45,8 +45,11 @@ public:
     void newWindowAttemptingToLoad (const juce::String& newURL) override;
 
 private:
+    class WindowWatch;
+
     bool isOwnPage (const juce::String& url) const;
     void showUrl (const juce::String& url);
+    void keepWebKitWindowFromClosingWindow();
 
     juce::File pageFolder;
     juce::String loadingUrl { "about:blank" };

@@ -6,24 +6,36 @@ AnimationEnder::AnimationEnder (juce::Component& animated)
 }
 
 AnimationEnder::AnimationEnder (juce::Component& animated, juce::ComponentAnimator& animatorToWatch)
-    : component (animated),
+    : component (&animated),
       animator (animatorToWatch),
       window (animated.getTopLevelComponent()),
       peer (animated.getPeer())
 {
-    component.addComponentListener (this);
+    component->addComponentListener (this);
 }
 
 AnimationEnder::~AnimationEnder()
 {
-    component.removeComponentListener (this);
-    animator.cancelAnimation (&component, false);
+    if (component == nullptr)
+        return;
+
+    component->removeComponentListener (this);
+    animator.cancelAnimation (component, false);
+}
+
+void AnimationEnder::componentBeingDeleted (juce::Component& deleted)
+{
+    // Called from the component's base destructor, before its weak references clear, so the
+    // animator still finds the animation by it.
+    deleted.removeComponentListener (this);
+    animator.cancelAnimation (&deleted, false);
+    component = nullptr;
 }
 
 void AnimationEnder::componentParentHierarchyChanged (juce::Component&)
 {
-    const auto* newWindow = component.getTopLevelComponent();
-    const auto* newPeer = component.getPeer();
+    const auto* newWindow = component->getTopLevelComponent();
+    const auto* newPeer = component->getPeer();
 
     if (newWindow == window && newPeer == peer)
         return;
@@ -33,7 +45,7 @@ void AnimationEnder::componentParentHierarchyChanged (juce::Component&)
 
     // Finished rather than stopped: a component that fades in is left shown, one that fades
     // out hidden.
-    animator.cancelAnimation (&component, true);
+    animator.cancelAnimation (component, true);
 }
 
 namespace

@@ -7,6 +7,10 @@
 // component in its place, added to its parent or, with no parent, as a window of its own;
 // left to run, that picture outlives the component, and a window that outlives JUCE's
 // windowing is destroyed with the desktop after the display connection has closed.
+//
+// Usually a member of the component it watches. One kept elsewhere (for a component that
+// JUCE makes, such as a drag image) also ends the animation when the component is deleted
+// first, and then leaves it alone.
 class AnimationEnder : private juce::ComponentListener
 {
 public:
@@ -18,8 +22,9 @@ public:
 
 private:
     void componentParentHierarchyChanged (juce::Component&) override;
+    void componentBeingDeleted (juce::Component&) override;
 
-    juce::Component& component;
+    juce::Component* component; // null once deleted
     juce::ComponentAnimator& animator;
 
     // Compared only, never used: the window and the peer that the component was last in.

@@ -2,6 +2,20 @@
 
 #include "OrbColours.h"
 
+namespace
+{
+juce::Array<juce::Component*> desktopComponents()
+{
+    auto& desktop = juce::Desktop::getInstance();
+    juce::Array<juce::Component*> components;
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        components.add (desktop.getComponent (i));
+
+    return components;
+}
+} // namespace
+
 OrbTableList::EditableTextCustomComponent::EditableTextCustomComponent (OrbTableList& o) : owner (o)
 {
     setEditable (false, ! owner.isMobileStyle, false);
@@ -254,8 +268,14 @@ void OrbTableList::timerCallback()
         g.drawRect (image.getBounds(), 1);
     }
 
+    // JUCE gives no hold on its drag image: it is the window that the drag adds.
+    const auto windowsBefore = desktopComponents();
     startDragging ("Row_" + juce::String (dragRow), rowComponent, juce::ScaledImage (image), true, &dragImageOffset);
     rowDragActive = isDragAndDropActive();
+
+    for (auto* window : desktopComponents())
+        if (! windowsBefore.contains (window))
+            dragImageFades = std::make_unique<AnimationEnder> (*window);
 
     if (! rowDragActive)
         tableViewport->setScrollOnDragMode (juce::Viewport::ScrollOnDragMode::all);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AnimationEnder.h"
 #include "MobileStyleTextEditor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -141,6 +142,8 @@ private:
     juce::Point<int> dragImageOffset;
     std::vector<ColumnOptions> columnOptions;
     bool rowDragActive = false;
+    // The last drag's image fades as a window of its own when dropped.
+    std::unique_ptr<AnimationEnder> dragImageFades;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OrbTableList)
 };

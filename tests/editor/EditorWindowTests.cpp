@@ -1,5 +1,6 @@
 #include "EditorOnScreen.h"
 #include "EditorTestSupport.h"
+#include "HeldClock.h"
 #include "ReviewPictures.h"
 
 #include "dsp/VibraphoneModel.h"
@@ -51,6 +52,65 @@ void pictureEachTab (PluginProjectAudioProcessorEditor& editor, juce::Component&
     for (size_t i = 0; i < pictures.size(); ++i)
         for (size_t j = i + 1; j < pictures.size(); ++j)
             EXPECT_GT (differingShare (pictures[i], pictures[j]), 0.1) << commandsAndNames[i].second << " and " << commandsAndNames[j].second;
+}
+
+// Ends a program that a host has just closed the editor of, as unloading the plug-in would:
+// 0 once JUCE is shut down, 2 when no fade was running, 3 when a fade outlived what it faded
+// (a crash, at times, once JUCE shuts down).
+[[noreturn]] void shutDownJuceAfterAFade (bool fadeWasRunning)
+{
+    if (! fadeWasRunning)
+    {
+        std::fputs ("no fade was running\n", stderr);
+        std::_Exit (2);
+    }
+
+    if (juce::Desktop::getInstance().getAnimator().isAnimating())
+    {
+        std::fputs ("a fade outlived what it faded\n", stderr);
+        std::_Exit (3);
+    }
+
+    juce::shutdownJuce_GUI();
+    std::_Exit (0);
+}
+
+// A layout whose momentary button carries a help text. The shipped layout has none.
+const char* const helpLayout = R"XML(<?xml version="1.0" encoding="utf-8"?>
+<Product Name="Help" Code="HLP" Width="200" Height="60">
+  <MainWindow>
+    <Panel ID="panel_help" Name="HELP" Color="0xFF303038">
+      <Parameter ID="btn_Help" Type="SquareButton" HelpText="Strike a bar lower down to play it louder" PosX="20" PosY="15" Width="60" Height="30">
+        <SquareButton ButtonType="Momentary" TextOn="?" TextOff="?" Color="0xFF605040"/>
+      </Parameter>
+    </Panel>
+  </MainWindow>
+</Product>
+)XML";
+
+// That layout included in the editor's first page, as a layout's "Include" puts one there;
+// the editor's interface owns it. Returns the interface that holds the button.
+PluginUI& includeHelpLayout (PluginUI& ui)
+{
+    auto nested = ui.createIncludedInterface();
+    nested->loadLayout (helpLayout);
+    ui.tabs->getTabContentComponent (0)->addAndMakeVisible (*nested);
+    nested->setBounds (40, 140, 200, 60);
+    return *ui.includedInterfaces.add (std::move (nested));
+}
+
+juce::Component& helpButtonOf (PluginUI& help)
+{
+    auto* button = help.findComponent ("btn_Help", help.panels[0], 0);
+    EXPECT_NE (button, nullptr);
+    return *button;
+}
+
+void click (WidgetTest::DesktopWindow& window, juce::Component& editor, juce::Component& component)
+{
+    const auto at = editor.getLocalPoint (&component, component.getLocalBounds().getCentre().toFloat());
+    window.press (at);
+    window.release (at);
 }
 } // namespace
 
@@ -277,25 +337,6 @@ TEST_F (EditorTest, AFadeLeftRunningWhenTheEditorGoesEndsBeforeJuceShutsDown)
 
     auto& animator = juce::Desktop::getInstance().getAnimator();
 
-    // Exit codes of the program: 0 once JUCE is shut down, 2 when no fade was running, 3 when
-    // a fade outlived what it faded (a crash, at times, once JUCE shuts down).
-    const auto shutDownWith = [&] (bool fadeWasRunning) {
-        if (! fadeWasRunning)
-        {
-            std::fputs ("no fade was running\n", stderr);
-            std::_Exit (2);
-        }
-
-        if (animator.isAnimating())
-        {
-            std::fputs ("a fade outlived what it faded\n", stderr);
-            std::_Exit (3);
-        }
-
-        juce::shutdownJuce_GUI();
-        std::_Exit (0);
-    };
-
     const auto closeTheDialog = [&] {
         WidgetTest::DesktopWindow window (*editor);
         auto& dialog = editor->getDialog();
@@ -305,7 +346,7 @@ TEST_F (EditorTest, AFadeLeftRunningWhenTheEditorGoesEndsBeforeJuceShutsDown)
         const auto fading = animator.isAnimating (&dialog);
         editor = nullptr;
         processor = nullptr;
-        shutDownWith (fading);
+        shutDownJuceAfterAFade (fading);
     };
 
     const auto clickTheAboutScreen = [&] {
@@ -316,7 +357,7 @@ TEST_F (EditorTest, AFadeLeftRunningWhenTheEditorGoesEndsBeforeJuceShutsDown)
         const auto fading = about != nullptr && animator.isAnimating (about);
         editor = nullptr;
         processor = nullptr;
-        shutDownWith (fading);
+        shutDownJuceAfterAFade (fading);
     };
 
     // The dialog's picture is then a window of its own.
@@ -331,10 +372,76 @@ TEST_F (EditorTest, AFadeLeftRunningWhenTheEditorGoesEndsBeforeJuceShutsDown)
         dialog = nullptr;
         editor = nullptr;
         processor = nullptr;
-        shutDownWith (fading);
+        shutDownJuceAfterAFade (fading);
     };
 
     EXPECT_EXIT (closeTheDialog(), testing::ExitedWithCode (0), "") << "the editor's dialog";
     EXPECT_EXIT (clickTheAboutScreen(), testing::ExitedWithCode (0), "") << "the about screen";
     EXPECT_EXIT (closeADialogInAWindowOfItsOwn(), testing::ExitedWithCode (0), "") << "a dialog in a window of its own";
+}
+
+// The help bubble is a window of its own, and so is the picture of it that fades when its
+// five seconds are up. The editor goes while it fades, or a new bubble takes its place,
+// and then the plug-in is unloaded; each case in a program of its own.
+TEST_F (EditorTest, AHelpBubbleFadingWhenTheEditorGoesEndsBeforeJuceShutsDown)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    auto& animator = juce::Desktop::getInstance().getAnimator();
+
+    const auto fadeTheHelpBubble = [&] (bool replaceIt) {
+        auto& help = includeHelpLayout (ui());
+        auto& button = helpButtonOf (help);
+        WidgetTest::DesktopWindow window (*editor);
+        WidgetTest::letTheDesktopAnimatorRest();
+
+        // The fade stands where it starts until something ends it.
+        HeldClock clock;
+        click (window, *editor, button);
+        auto* bubble = help.getHelpBubble().get();
+        clock.advanceTo (5001);
+        WidgetTest::pumpMessagesUntil ([&] { return animator.isAnimating (bubble); });
+        auto fading = bubble != nullptr && animator.isAnimating (bubble);
+
+        if (replaceIt)
+        {
+            click (window, *editor, button);
+            fading = fading && help.getHelpBubble().get() != bubble;
+        }
+
+        editor = nullptr;
+        processor = nullptr;
+        shutDownJuceAfterAFade (fading);
+    };
+
+    EXPECT_EXIT (fadeTheHelpBubble (false), testing::ExitedWithCode (0), "") << "the editor closed during the fade";
+    EXPECT_EXIT (fadeTheHelpBubble (true), testing::ExitedWithCode (0), "") << "a new bubble in place of the fading one";
+}
+
+TEST_F (EditorTest, AHelpTextShowsInABubbleAtItsButton)
+{
+    auto& help = includeHelpLayout (ui());
+    auto& button = helpButtonOf (help);
+    WidgetTest::DesktopWindow window (*editor);
+    ASSERT_TRUE (window.isOpen());
+
+    click (window, *editor, button);
+    auto* bubble = help.getHelpBubble().get();
+    ASSERT_NE (bubble, nullptr);
+    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return bubble->isShowing(); }));
+    EXPECT_EQ (bubble->getTitle(), "Strike a bar lower down to play it louder");
+
+    // Beside the button, its arrow reaching it.
+    const auto buttonOnScreen = button.getScreenBounds();
+    const auto bubbleOnScreen = bubble->getScreenBounds();
+    EXPECT_FALSE (buttonOnScreen.contains (bubbleOnScreen.getCentre()));
+    EXPECT_TRUE (bubbleOnScreen.intersects (buttonOnScreen.expanded (20)));
+
+    // The bubble drawn over the window where the screen shows it.
+    auto picture = pictureOf (*editor).convertedToFormat (juce::Image::ARGB);
+    {
+        juce::Graphics g (picture);
+        g.drawImageAt (pictureOf (*bubble), bubbleOnScreen.getX() - editor->getScreenX(), bubbleOnScreen.getY() - editor->getScreenY());
+    }
+    EXPECT_TRUE (writeReviewPicture ("editor-window/help-bubble", picture));
 }

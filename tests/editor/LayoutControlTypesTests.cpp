@@ -444,6 +444,28 @@ TEST_F (FixtureTest, TheStandaloneProgramBuildsItsOwnControls)
     EXPECT_NE (standaloneUi->findComponent ("btn_Text", standaloneUi->panels[0], 0), nullptr);
 }
 
+namespace
+{
+// Whether the interface's window, captured from the screen, shows its web view's page: WebKit
+// draws it in a window of its own inside the interface's, which only the screen shows.
+bool showsWebPage (PluginUI& ui, std::optional<WindowCapture>& capture)
+{
+    capture = captureWindow (ui.getName().toStdString());
+
+    if (! capture.has_value() || capture->width != ui.getWidth())
+        return false;
+
+    const auto page = ui.getLocalArea (ui.webBrowsers[0], ui.webBrowsers[0]->getLocalBounds());
+    std::set<std::uint32_t> colours;
+
+    for (int y = page.getY(); y < page.getBottom(); ++y)
+        for (int x = page.getX(); x < page.getRight(); ++x)
+            colours.insert (capture->rgb[(size_t) (y * capture->width + x)]);
+
+    return colours.size() > 16; // text, not a blank page
+}
+} // namespace
+
 TEST_F (FixtureTest, PictureOfEveryType)
 {
     ui->setValueForID ("vu_Segments", 0.3);
@@ -453,31 +475,67 @@ TEST_F (FixtureTest, PictureOfEveryType)
     ui->setValueForID ("led_Red", 1.0);
     EXPECT_TRUE (writeReviewPicture ("layout/fixture-every-type", snapshot (*ui)));
 
-    // The web view draws its page in a window of its own, which only the screen shows.
-    const juce::String title ("Glockwave layout fixture");
-    ui->setName (title);
+    ui->setName ("Glockwave layout fixture");
     WidgetTest::DesktopWindow window (*ui);
     ASSERT_TRUE (window.isOpen());
-    const auto page = ui->getLocalArea (ui->webBrowsers[0], ui->webBrowsers[0]->getLocalBounds());
     std::optional<WindowCapture> capture;
+    ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return showsWebPage (*ui, capture); }));
+    EXPECT_TRUE (writeReviewPicture ("layout/fixture-every-type-on-screen", toImage (*capture)));
+}
 
-    const auto pageShown = [&] {
-        capture = captureWindow (title.toStdString());
+// X destroys a window with the window it lies in. Were WebKit's window destroyed with the
+// interface's, WebKit's process would end: the view would show no page again, and could not
+// go without waiting for that process for ever.
+TEST_F (FixtureTest, TheWebViewsPageOutlivesEachWindowItIsShownIn)
+{
+    ui->setName ("Glockwave layout fixture");
+    auto& view = *ui->webBrowsers[0];
 
-        if (! capture.has_value() || capture->width != ui->getWidth())
-            return false;
-
-        std::set<std::uint32_t> colours;
-
-        for (int y = page.getY(); y < page.getBottom(); ++y)
-            for (int x = page.getX(); x < page.getRight(); ++x)
-                colours.insert (capture->rgb[(size_t) (y * capture->width + x)]);
-
-        return colours.size() > 16; // text, not a blank page
+    struct Case
+    {
+        const char* what;
+        std::function<void()> act;
     };
 
-    ASSERT_TRUE (WidgetTest::pumpMessagesUntil (pageShown));
-    EXPECT_TRUE (writeReviewPicture ("layout/fixture-every-type-on-screen", toImage (*capture)));
+    const Case cases[] = {
+        { "its window closed", [&] { ui->removeFromDesktop(); } },
+        { "its window closed while the view is hidden",
+          [&] {
+              view.setVisible (false);
+              ui->removeFromDesktop();
+              view.setVisible (true);
+          } },
+        // JUCE makes a Linux window anew for that, taking the old one from the desktop.
+        { "its window made to stay on top", [&] { ui->setAlwaysOnTop (true); } },
+    };
+
+    std::optional<WindowCapture> capture;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::optional<WidgetTest::DesktopWindow> window;
+        window.emplace (*ui);
+        ASSERT_TRUE (window->isOpen());
+        ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return showsWebPage (*ui, capture); }));
+
+        c.act();
+
+        if (! ui->isOnDesktop())
+        {
+            window.reset();
+            window.emplace (*ui);
+        }
+
+        ASSERT_TRUE (window->isOpen());
+
+        if (! WidgetTest::pumpMessagesUntil ([&] { return showsWebPage (*ui, capture); }))
+        {
+            // Left behind: JUCE would wait for ever for the WebKit process that ended.
+            ui.release();
+            FAIL() << "no page in the window after";
+        }
+    }
 }
 
 namespace

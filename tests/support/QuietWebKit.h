@@ -2,6 +2,7 @@
 
 #include <csignal>
 #include <cstdlib>
+#include <dlfcn.h>
 #include <pthread.h>
 
 // JUCE 7.0.5 gives a web view's process (a fork of the program that runs WebKit, with no new
@@ -17,6 +18,16 @@ inline void letWebViewProcessesExitOnSigterm()
     });
 }
 
+// The web view's process, a fork of the program, unloads GTK and WebKit as it quits while
+// WebKit's threads still run in them, and then dies of SIGSEGV; when that comes after
+// JUCE's second and a half, JUCE waits for ever as above. Held loaded by the program
+// before it forks, they stay loaded in the fork.
+inline void holdWebKitLoaded()
+{
+    [[maybe_unused]] static const auto held = ::dlopen ("libgtk-3.so", RTLD_NOW | RTLD_LOCAL) != nullptr
+                                              && ::dlopen ("libwebkit2gtk-4.0.so", RTLD_NOW | RTLD_LOCAL) != nullptr;
+}
+
 // WebKit on a bare virtual display without a graphics card: software drawing only, and
 // nothing that could reach out (accessibility bus, settings daemon, session bus, proxy
 // discovery). Call it before the first web view starts its process.
@@ -29,4 +40,5 @@ inline void keepWebKitQuiet()
     ::setenv ("GIO_USE_PROXY_RESOLVER", "dummy", 1);
     ::setenv ("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/glockwave-test-bus", 1);
     letWebViewProcessesExitOnSigterm();
+    holdWebKitLoaded();
 }

@@ -1,3 +1,4 @@
+#include "HeldClock.h"
 #include "OrbColours.h"
 #include "OrbTableList.h"
 #include "WidgetTestSupport.h"
@@ -547,6 +548,63 @@ TEST (OrbTableList, ARowHeldForTheDelayIsDraggedToANewPlace)
         EXPECT_EQ (drag.moves, (std::vector<std::pair<int, int>> { { c.fromRow, c.toRow } }));
         EXPECT_FALSE (drag.scene.list.isDraggingRow());
         WidgetTest::pumpMessagesUntil ([&] { return ! drag.scene.list.isDragAndDropActive(); });
+    }
+}
+
+// The drag image is a window of its own, and so is the picture of it that fades where a row
+// is dropped or snaps back to; left running, that picture would outlive the list, and, once
+// its editor has closed, JUCE's windowing too.
+TEST (OrbTableList, TheFadeOfADroppedRowEndsWithItsDragImageOrTheList)
+{
+    enum class Ending { dragImageGoes, listGoes };
+
+    struct Case
+    {
+        const char* what;
+        juce::Point<float> releaseAt;
+        Ending ending;
+    };
+
+    const Case cases[] = {
+        { "dropped on a row, the drag image goes", TableScene::at (60, 3), Ending::dragImageGoes },
+        { "dropped on a row, the list goes", TableScene::at (60, 3), Ending::listGoes },
+        { "snapping back from outside, the list goes", { 60.0f, 260.0f }, Ending::listGoes },
+    };
+
+    auto& desktop = juce::Desktop::getInstance();
+    auto& animator = desktop.getAnimator();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        WidgetTest::letTheDesktopAnimatorRest();
+        const auto windowsBefore = desktop.getNumComponents();
+        auto drag = std::make_unique<DragScene> (4);
+        ASSERT_TRUE (drag->window.isOpen()) << "needs a display";
+
+        // The fade stands where it starts until something ends it.
+        const HeldClock clock;
+        const auto press = TableScene::at (60, 1);
+        drag->window.press (press);
+        ASSERT_TRUE (drag->dragStarted());
+        drag->window.dragTo (c.releaseAt);
+        drag->window.release (c.releaseAt);
+
+        ASSERT_TRUE (animator.isAnimating());
+        EXPECT_EQ (desktop.getNumComponents(), windowsBefore + 3) << "the list's window, the drag image and its picture";
+
+        if (c.ending == Ending::dragImageGoes)
+        {
+            ASSERT_TRUE (WidgetTest::pumpMessagesUntil ([&] { return ! drag->scene.list.isDragAndDropActive(); }));
+            EXPECT_FALSE (animator.isAnimating());
+            EXPECT_EQ (desktop.getNumComponents(), windowsBefore + 1) << "the list's window alone";
+        }
+        else
+        {
+            drag = nullptr;
+            EXPECT_FALSE (animator.isAnimating());
+            EXPECT_EQ (desktop.getNumComponents(), windowsBefore);
+        }
     }
 }
 
