@@ -7,42 +7,9 @@
 
 namespace
 {
-struct TimedEvent
-{
-    int sample;
-    juce::MidiMessage message;
-};
-
 juce::MidiMessage noteOn (int note, int velocity) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) velocity); }
 juce::MidiMessage noteOff (int note) { return juce::MidiMessage::noteOff (1, note); }
 juce::MidiMessage controller (int number, int value) { return juce::MidiMessage::controllerEvent (1, number, value); }
-
-// Renders numSamples in blocks of blockSize as a host would: each event goes into the block
-// that holds its sample, at its offset there, in the order of the list.
-juce::AudioBuffer<float> renderEvents (PluginProjectAudioProcessor& p, int numSamples, int blockSize, const std::vector<TimedEvent>& events)
-{
-    juce::AudioBuffer<float> out (2, numSamples);
-    juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
-
-    for (int start = 0; start < numSamples; start += blockSize)
-    {
-        const int n = std::min (blockSize, numSamples - start);
-        block.setSize (2, n, false, false, true);
-        midi.clear();
-
-        for (const auto& e : events)
-            if (e.sample >= start && e.sample < start + n)
-                midi.addEvent (e.message, e.sample - start);
-
-        p.processBlock (block, midi);
-
-        for (int ch = 0; ch < 2; ++ch)
-            out.copyFrom (ch, start, block, ch, 0, n);
-    }
-
-    return out;
-}
 
 // As a host does: on an audio thread of its own, while the message thread waits, so no
 // message loop runs during the render.

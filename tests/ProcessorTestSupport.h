@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 // Action messages as the editor would receive them.
 struct MessageLog : juce::ActionListener
@@ -79,3 +81,40 @@ protected:
         return *p.getParameters()[parameterIndexOf (id)];
     }
 };
+
+struct TimedEvent
+{
+    int sample;
+    juce::MidiMessage message;
+};
+
+// Renders numSamples in blocks of blockSize as a host would, bypassed or not: each event goes
+// into the block that holds its sample, at its offset there, in the order of the list.
+inline juce::AudioBuffer<float> renderEvents (PluginProjectAudioProcessor& p, int numSamples, int blockSize,
+                                              const std::vector<TimedEvent>& events, bool bypassed = false)
+{
+    juce::AudioBuffer<float> out (2, numSamples);
+    juce::AudioBuffer<float> block (2, blockSize);
+    juce::MidiBuffer midi;
+
+    for (int start = 0; start < numSamples; start += blockSize)
+    {
+        const int n = std::min (blockSize, numSamples - start);
+        block.setSize (2, n, false, false, true);
+        midi.clear();
+
+        for (const auto& e : events)
+            if (e.sample >= start && e.sample < start + n)
+                midi.addEvent (e.message, e.sample - start);
+
+        if (bypassed)
+            p.processBlockBypassed (block, midi);
+        else
+            p.processBlock (block, midi);
+
+        for (int ch = 0; ch < 2; ++ch)
+            out.copyFrom (ch, start, block, ch, 0, n);
+    }
+
+    return out;
+}

@@ -665,41 +665,6 @@ TEST_F (ProcessorTest, ReleaseResourcesLetsGoOfEveryNote)
 
 namespace
 {
-struct TimedEvent
-{
-    int sample;
-    juce::MidiMessage message;
-};
-
-// Renders numSamples in blocks, bypassed or not; each event goes into the block holding it.
-// Returns the loudest output sample.
-float renderBlocks (PluginProjectAudioProcessor& p, int numSamples, int blockSize, const std::vector<TimedEvent>& events, bool bypassed)
-{
-    juce::AudioBuffer<float> block (2, blockSize);
-    juce::MidiBuffer midi;
-    float loudest = 0.0f;
-
-    for (int start = 0; start < numSamples; start += blockSize)
-    {
-        const int n = std::min (blockSize, numSamples - start);
-        block.setSize (2, n, false, false, true);
-        midi.clear();
-
-        for (const auto& e : events)
-            if (e.sample >= start && e.sample < start + n)
-                midi.addEvent (e.message, e.sample - start);
-
-        if (bypassed)
-            p.processBlockBypassed (block, midi);
-        else
-            p.processBlock (block, midi);
-
-        loudest = std::max (loudest, block.getMagnitude (0, n));
-    }
-
-    return loudest;
-}
-
 bool sameBars (const VibraphoneModel& a, const VibraphoneModel& b)
 {
     const auto same = [] (const float* x, const float* y) { return std::memcmp (x, y, vibraphone::numBars * sizeof (float)) == 0; };
@@ -740,12 +705,12 @@ TEST_F (ProcessorTest, BypassedTheModelRunsOnWithoutStrokes)
 
         auto played = makeProcessor (rate, blockSize);
         auto bypassed = makeProcessor (rate, blockSize);
-        renderBlocks (*played, at (0.1) + 3, blockSize, chord, false);
-        renderBlocks (*bypassed, at (0.1) + 3, blockSize, chord, false);
+        renderEvents (*played, at (0.1) + 3, blockSize, chord);
+        renderEvents (*bypassed, at (0.1) + 3, blockSize, chord);
 
-        renderBlocks (*played, at (0.4), blockSize, meanwhile, false);
+        renderEvents (*played, at (0.4), blockSize, meanwhile);
         meanwhile.push_back ({ at (0.15), juce::MidiMessage::noteOn (1, 72, (juce::uint8) 100) });
-        const float loudest = renderBlocks (*bypassed, at (0.4), blockSize, meanwhile, true);
+        const float loudest = renderEvents (*bypassed, at (0.4), blockSize, meanwhile, true).getMagnitude (0, at (0.4));
 
         EXPECT_EQ (loudest, 0.0f);
         EXPECT_EQ (bypassed->getPublishedPeak(), 0.0f);
