@@ -603,10 +603,16 @@ void PluginProjectAudioProcessor::advanceUnheard (int numSamples)
 // sound of bars released meanwhile; the output comes back by the volume's smoothing.
 void PluginProjectAudioProcessor::silenceOutputStages()
 {
+    clearStagesAfterModel();
+    outputGainMeter->silence();
+}
+
+// What the tremolo, the room and the held sample pair keep of the sound so far.
+void PluginProjectAudioProcessor::clearStagesAfterModel()
+{
     tremolo->clear();
     ambienceReverb->clear();
     heldLeft = heldRight = 0.0f;
-    outputGainMeter->silence();
 }
 
 // All sound off: the fader fades out and, in silence, stops every bar that sounds now
@@ -624,9 +630,7 @@ void PluginProjectAudioProcessor::silenceMarkedBars (void* processor, float)
 {
     auto& p = *static_cast<PluginProjectAudioProcessor*> (processor);
     p.modelHandle->model->silenceBars (std::exchange (p.barsToSilence, 0));
-    p.tremolo->clear();
-    p.ambienceReverb->clear();
-    p.heldLeft = p.heldRight = 0.0f;
+    p.clearStagesAfterModel();
     p.modelSamplesSilenced = true;
 }
 

@@ -182,6 +182,7 @@ private:
     void renderOutput (juce::AudioBuffer<float>& buffer, int start, int end);
     void advanceUnheard (int numSamples);
     void silenceOutputStages();
+    void clearStagesAfterModel();
     void silenceEveryBar();
     static void silenceMarkedBars (void* processor, float);
     void applyParameter (int index, float x);

@@ -19,8 +19,7 @@ void OutputFilter::init (float cutoff, float resonance, float rateFactor)
 {
     f = std::min (0.9999f, std::max (0.0001f, cutoff * rateFactor));
     fb = resonance / (1.0f - f) + resonance;
-    s1 = 0.0f;
-    s2 = 0.0f;
+    clear();
 }
 
 VibraphoneModel::VibraphoneModel()
@@ -259,7 +258,7 @@ void VibraphoneModel::silenceBars (std::uint64_t bars)
     rightDelay.clear();
 
     for (auto* filter : { &leftFilter, &rightFilter, &modeSumFilter, &clickFilter })
-        filter->s1 = filter->s2 = 0.0f;
+        filter->clear();
 }
 
 void VibraphoneModel::renderCommon (float P, float Q, float U, float X, float& left, float& right)

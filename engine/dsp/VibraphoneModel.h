@@ -48,6 +48,7 @@ struct OutputFilter
     float f = 0.0f, fb = 0.0f, s1 = 0.0f, s2 = 0.0f;
 
     void init (float cutoff, float resonance, float rateFactor);
+    void clear() { s1 = s2 = 0.0f; }
 
     float process (float u)
     {
