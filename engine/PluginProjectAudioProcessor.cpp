@@ -27,6 +27,12 @@ constexpr int modelChunk = 64;
 constexpr int allSoundOffController = 120;
 constexpr int allNotesOffController = 123;
 
+// What all sound off counts as nothing: -120 dB, far below hearing and far above the idle
+// model's floor of about 3e-8.
+constexpr float silenceFloor = 1.0e-6f;
+
+static_assert (modelChunk <= FadingSound::maxChunk);
+
 // Output samples between two publications of the bars' levels: a few milliseconds.
 constexpr int levelPublishingInterval = 256;
 
@@ -155,6 +161,8 @@ void PluginProjectAudioProcessor::createDsp (float rate)
         ambienceReverb->reserve (highBaseRate, 1.0f);
         outputGainMeter = std::make_unique<OutputGainMeter>();
         declickFader = std::make_unique<DeclickFader>();
+        fadingSound = std::make_unique<FadingSound>();
+        fadingSound->reserve (highBaseRate, 1.0f);
 
         VibraphoneModelHandle* handle = nullptr;
         createVibraphoneModel (&handle, rate, concertPitch.load());
@@ -176,6 +184,7 @@ void PluginProjectAudioProcessor::createDsp (float rate)
 
     outputGainMeter->prepare (rate);
     declickFader->prepare (rate);
+    fadingSound->prepare (rate);
 }
 
 void PluginProjectAudioProcessor::prepareToPlay (double sampleRate, int)
@@ -186,6 +195,7 @@ void PluginProjectAudioProcessor::prepareToPlay (double sampleRate, int)
     holdFactor = (int) ((float) sampleRate / newBaseRate) - 1;
     holdCounter = 0;
     heldLeft = heldRight = 0.0f;
+    knownSilent = false;
 
     if (newBaseRate != baseRate)
     {
@@ -264,6 +274,9 @@ void PluginProjectAudioProcessor::process (juce::AudioBuffer<float>& buffer, juc
 
     bypassing = bypassed;
     applyPendingChanges();
+
+    if (allSoundOffWaiting)
+        allSoundOff();
 
     if (deferredProgramChange >= 0)
         applyProgramChange (std::exchange (deferredProgramChange, -1));
@@ -372,9 +385,7 @@ void PluginProjectAudioProcessor::handleMidiEvent (const juce::uint8* data, int 
         else if (! bypassing)
         {
             model.noteOn (data1, data2);
-
-            if (data1 >= vibraphone::firstNote && data1 <= vibraphone::lastNote)
-                barsToSilence &= ~(std::uint64_t { 1 } << (data1 - vibraphone::firstNote));
+            knownSilent = false;
         }
     }
     else if (type == 0x80 || type == 0x90)
@@ -396,7 +407,7 @@ void PluginProjectAudioProcessor::handleMidiEvent (const juce::uint8* data, int 
         }
         else if (data1 == allSoundOffController)
         {
-            silenceEveryBar();
+            allSoundOff();
         }
         else
         {
@@ -515,9 +526,13 @@ void PluginProjectAudioProcessor::renderOutput (juce::AudioBuffer<float>& buffer
     auto meter = outputGainMeter->begin();
     auto fader = declickFader->begin();
     int s = start;
+    knownSilent = false;
 
     while (s < end)
     {
+        if (allSoundOffWaiting)
+            allSoundOff();
+
         // The model samples due in the rest of the range, up to one chunk.
         const int firstDue = holdCounter == 0 ? 0 : period - holdCounter;
         const int remaining = end - s;
@@ -526,19 +541,35 @@ void PluginProjectAudioProcessor::renderOutput (juce::AudioBuffer<float>& buffer
 
         model.renderBlock (modelLeft, modelRight, count);
 
+        const bool fading = fadingSound->isFading();
+
+        if (fading)
+            fadingSound->renderModels (count);
+
         for (int k = 0; s < chunkEnd; ++s)
         {
             if (holdCounter == 0)
             {
                 float left = modelLeft[k], right = modelRight[k];
-                ++k;
 
                 if (tremolo->on)
                     tremolo->process (left, right);
 
                 ambienceReverb->processStereo (left, right);
-                heldLeft = softClip (left);
-                heldRight = softClip (right);
+
+                if (fading)
+                {
+                    const auto [clippedLeft, clippedRight] = fadingSound->mix (k, left, right);
+                    heldLeft = clippedLeft;
+                    heldRight = clippedRight;
+                }
+                else
+                {
+                    heldLeft = softClip (left);
+                    heldRight = softClip (right);
+                }
+
+                ++k;
             }
 
             if (++holdCounter > holdFactor)
@@ -549,15 +580,6 @@ void PluginProjectAudioProcessor::renderOutput (juce::AudioBuffer<float>& buffer
             auto [l, r] = outputGainMeter->process (meter, sum, difference);
 
             const float gain = declickFader->process (fader);
-
-            // A job silenced the model: what it rendered ahead of that is gone too.
-            if (modelSamplesSilenced)
-            {
-                modelSamplesSilenced = false;
-                std::fill (modelLeft + k, modelLeft + count, 0.0f);
-                std::fill (modelRight + k, modelRight + count, 0.0f);
-            }
-
             l *= gain;
             r *= gain;
 
@@ -566,6 +588,9 @@ void PluginProjectAudioProcessor::renderOutput (juce::AudioBuffer<float>& buffer
             if (outRight != nullptr)
                 outRight[s] = r;
         }
+
+        if (fading)
+            fadingSound->endFinished();
     }
 
     outputGainMeter->end (meter);
@@ -596,42 +621,43 @@ void PluginProjectAudioProcessor::advanceUnheard (int numSamples)
         declickFader->process (fader);
 
     declickFader->end (fader);
-    modelSamplesSilenced = false;
+    knownSilent = false;
 }
 
 // The bypass begins: what the stages after the model hold would sound after it, with the
 // sound of bars released meanwhile; the output comes back by the volume's smoothing.
 void PluginProjectAudioProcessor::silenceOutputStages()
 {
-    clearStagesAfterModel();
+    tremolo->clear();
+    ambienceReverb->clear();
+    fadingSound->clear();
+    heldLeft = heldRight = 0.0f;
     outputGainMeter->silence();
 }
 
-// What the tremolo, the room and the held sample pair keep of the sound so far.
-void PluginProjectAudioProcessor::clearStagesAfterModel()
+// All sound off, where it arrives: what sounds now fades out in 50 ms beside what is struck
+// from now on, which starts from silence. With nothing sounding it changes nothing.
+void PluginProjectAudioProcessor::allSoundOff()
 {
-    tremolo->clear();
-    ambienceReverb->clear();
-    heldLeft = heldRight = 0.0f;
-}
+    allSoundOffWaiting = false;
+    auto& model = *modelHandle->model;
 
-// All sound off: the fader fades out and, in silence, stops every bar that sounds now
-// together with the room; a bar struck in the meantime is spared.
-void PluginProjectAudioProcessor::silenceEveryBar()
-{
-    barsToSilence = (std::uint64_t { 1 } << vibraphone::numBars) - 1;
+    if (! knownSilent && ! (model.isSilent (silenceFloor) && tremolo->isSilent (silenceFloor) && ambienceReverb->isSilent (silenceFloor)))
+    {
+        // Unheard while bypassed, where the stages after the model were cleared as it began.
+        if (bypassing)
+        {
+            model.silence();
+        }
+        else if (! fadingSound->take (model, *tremolo, *ambienceReverb))
+        {
+            // Every place fades: the oldest is free within 50 ms, and takes all that sounds then.
+            allSoundOffWaiting = true;
+            return;
+        }
+    }
 
-    // A target of its own: the fader keeps it even when its queue is full.
-    [[maybe_unused]] const bool kept = declickFader->addJob ({ &PluginProjectAudioProcessor::silenceMarkedBars, this, 0.0f });
-    jassert (kept);
-}
-
-void PluginProjectAudioProcessor::silenceMarkedBars (void* processor, float)
-{
-    auto& p = *static_cast<PluginProjectAudioProcessor*> (processor);
-    p.modelHandle->model->silenceBars (std::exchange (p.barsToSilence, 0));
-    p.clearStagesAfterModel();
-    p.modelSamplesSilenced = true;
+    knownSilent = true;
 }
 
 void PluginProjectAudioProcessor::setTremoloOn (void* t, float value)

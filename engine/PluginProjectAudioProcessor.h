@@ -5,6 +5,7 @@
 #include "ProgramManager.h"
 #include "dsp/AmbienceReverb.h"
 #include "dsp/DeclickFader.h"
+#include "dsp/FadingSound.h"
 #include "dsp/LockFreeQueue.h"
 #include "dsp/OutputGainMeter.h"
 #include "dsp/PendingChanges.h"
@@ -182,9 +183,7 @@ private:
     void renderOutput (juce::AudioBuffer<float>& buffer, int start, int end);
     void advanceUnheard (int numSamples);
     void silenceOutputStages();
-    void clearStagesAfterModel();
-    void silenceEveryBar();
-    static void silenceMarkedBars (void* processor, float);
+    void allSoundOff();
     void applyParameter (int index, float x);
     void resendParameter (int index);
     static Mapping mappingOf (const juce::String& id);
@@ -206,6 +205,7 @@ private:
     std::unique_ptr<AmbienceReverb> ambienceReverb;
     std::unique_ptr<OutputGainMeter> outputGainMeter;
     std::unique_ptr<DeclickFader> declickFader;
+    std::unique_ptr<FadingSound> fadingSound;
     float baseRate = 44100.0f;
     int holdFactor = 0;
     juce::String dataFolder;
@@ -220,12 +220,12 @@ private:
     int holdCounter = 0;
     float heldLeft = 0.0f, heldRight = 0.0f;
 
-    // Audio thread only: whether the host bypasses the blocks now; the bars that controller
-    // 120 silences once the fader is silent (bit i is bar i; a bar struck since is spared);
-    // and whether that just happened, so that what the model rendered ahead is not heard.
+    // Audio thread only: whether the host bypasses the blocks now; whether an all sound off
+    // waits for a place to fade in (every place was fading); and whether nothing has
+    // sounded since the last all sound off, which then need not look again.
     bool bypassing = false;
-    std::uint64_t barsToSilence = 0;
-    bool modelSamplesSilenced = false;
+    bool allSoundOffWaiting = false;
+    bool knownSilent = false;
 
     // Multi-field changes posted from any thread, applied by the audio thread.
     PendingChanges pendingChanges;

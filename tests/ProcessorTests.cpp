@@ -718,3 +718,42 @@ TEST_F (ProcessorTest, BypassedTheModelRunsOnWithoutStrokes)
         EXPECT_TRUE (sameBars (*bypassed->getModel(), *played->getModel()));
     }
 }
+
+// All sound off at every rate that plays in tune: a chord held with the pedal is below
+// -90 dBFS within a tenth of a second, also when 120s come faster than their fades end, a
+// note struck between each: one that finds every place fading takes, as soon as the oldest
+// fade ends, all that sounds then.
+TEST_F (ProcessorTest, AllSoundOffSilencesWithinATenthOfASecondAtEveryRateInTune)
+{
+    const auto cc = [] (int number, int value) { return juce::MidiMessage::controllerEvent (1, number, value); };
+    const auto strike = [] (int note) { return juce::MidiMessage::noteOn (1, note, (juce::uint8) 100); };
+
+    for (const double rate : { 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0 })
+    {
+        for (const int more : { 0, FadingSound::maxFades + 1 })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, " + juce::String (more) + " more, each after a note");
+            const auto at = [&] (double seconds) { return (int) (seconds * rate); };
+            std::vector<TimedEvent> events { { 0, cc (64, 127) } };
+
+            for (int note : { 48, 60, 64, 67, 69, 72, 96 })
+                events.push_back ({ 0, strike (note) });
+
+            int last = at (0.5);
+            events.push_back ({ last, cc (120, 0) });
+
+            for (int k = 1; k <= more; ++k)
+            {
+                last = at (0.5 + 0.002 * k);
+                events.push_back ({ last, strike (72 + k) });
+                events.push_back ({ last, cc (120, 0) });
+            }
+
+            auto p = makeProcessor (rate, 512);
+            const auto out = renderEvents (*p, at (1.0), 512, events);
+
+            EXPECT_GT (out.getMagnitude (at (0.4), at (0.1)), 0.01f);
+            EXPECT_LT (out.getMagnitude (last + at (0.1), at (1.0) - last - at (0.1)), std::pow (10.0f, -90.0f / 20.0f));
+        }
+    }
+}

@@ -8,6 +8,7 @@
 #include "dsp/SnapshotExchange.h"
 #include "dsp/SoftClip.h"
 #include "dsp/Tremolo.h"
+#include "dsp/VibraphoneModel.h"
 
 #include <gtest/gtest.h>
 
@@ -1017,6 +1018,121 @@ TEST (AmbienceReverb, BusyGivesSilence)
     }
 
     EXPECT_FALSE (a.busy.load()) << "setSize leaves it clear";
+}
+
+// A stage that takes over another's sound goes on with it to the bit, as the other would
+// have, while the other is left silent: the model with its bars and output path (a chord
+// struck and half sounding), the tremolo with its filters and phase, the room with its delays.
+TEST (TakingTheSound, GoesOnToTheBitAndLeavesTheOtherSilent)
+{
+    constexpr float rate = 44100.0f;
+    constexpr int n = 3000;
+    const auto silentFloor = 1.0e-6f;
+
+    {
+        auto played = std::make_unique<VibraphoneModel>(), taken = std::make_unique<VibraphoneModel>(),
+             taker = std::make_unique<VibraphoneModel>();
+
+        for (auto* m : { played.get(), taken.get(), taker.get() })
+            m->init (rate, 440.0f);
+
+        for (auto* m : { played.get(), taken.get() })
+        {
+            m->setSustainPedal (true);
+            for (int note : { 48, 60, 67, 76, 96 })
+                m->noteOn (note, 100);
+
+            std::vector<float> l (n), r (n);
+            m->renderBlock (l.data(), r.data(), n);
+        }
+
+        taker->takeSoundFrom (*taken);
+        EXPECT_FALSE (taker->isSilent (silentFloor));
+        EXPECT_TRUE (taken->isSilent (silentFloor));
+        EXPECT_TRUE (taken->isPedalDown()) << "the keys and the pedal stay";
+
+        std::vector<float> l (n), r (n), expectedL (n), expectedR (n), restL (n), restR (n);
+        taker->renderBlock (l.data(), r.data(), n);
+        played->renderBlock (expectedL.data(), expectedR.data(), n);
+        taken->renderBlock (restL.data(), restR.data(), n);
+        EXPECT_EQ (l, expectedL);
+        EXPECT_EQ (r, expectedR);
+
+        for (int s = 0; s < n; ++s)
+            ASSERT_LT (std::abs (restL[(size_t) s]) + std::abs (restR[(size_t) s]), silentFloor) << "sample " << s;
+    }
+
+    {
+        Tremolo played, taken, taker;
+
+        for (auto* t : { &played, &taken, &taker })
+        {
+            t->prepare (rate);
+            t->setRate (5.0f);
+        }
+
+        const auto x = noise (2 * n, 3, 0.5f);
+        for (auto* t : { &played, &taken })
+        {
+            t->on = true;
+            for (int s = 0; s < n; ++s)
+            {
+                float a = x[(size_t) s], b = -a;
+                t->process (a, b);
+            }
+        }
+
+        taker.takeSoundFrom (taken);
+        EXPECT_TRUE (taker.on);
+        EXPECT_TRUE (taken.isSilent (silentFloor));
+        EXPECT_FALSE (taker.isSilent (silentFloor));
+
+        for (int s = n; s < 2 * n; ++s)
+        {
+            float a = x[(size_t) s], b = -a, c = a, d = b;
+            taker.process (a, b);
+            played.process (c, d);
+            ASSERT_EQ (a, c) << "sample " << s;
+            ASSERT_EQ (b, d) << "sample " << s;
+        }
+    }
+
+    {
+        AmbienceReverb played, taken, taker;
+
+        for (auto* room : { &played, &taken, &taker })
+        {
+            room->reserve (48000.0f, 1.0f);
+            room->prepare (rate);
+            room->setSize (0.55f);
+        }
+
+        const auto x = noise (n, 5, 0.5f);
+        for (auto* room : { &played, &taken })
+            for (int s = 0; s < n; ++s)
+            {
+                float a = x[(size_t) s], b = 0.5f * a;
+                room->processStereo (a, b);
+            }
+
+        taker.takeSoundFrom (taken);
+        EXPECT_TRUE (taken.isSilent (silentFloor));
+        EXPECT_FALSE (taker.isSilent (silentFloor));
+
+        for (int s = 0; s < 2 * n; ++s)
+        {
+            float a = 0.0f, b = 0.0f, c = 0.0f, d = 0.0f, e = 0.0f, f = 0.0f;
+            taker.processStereo (a, b);
+            played.processStereo (c, d);
+            taken.processStereo (e, f);
+            ASSERT_EQ (a, c) << "sample " << s;
+            ASSERT_EQ (b, d) << "sample " << s;
+            ASSERT_EQ (e, 0.0f) << "sample " << s;
+            ASSERT_EQ (f, 0.0f) << "sample " << s;
+        }
+
+        EXPECT_EQ (taken.getLength (AmbienceReverb::tankADelay), played.getLength (AmbienceReverb::tankADelay)) << "its size stays";
+    }
 }
 
 TEST (LockFreeQueue, FirstInFirstOutAcrossWraps)

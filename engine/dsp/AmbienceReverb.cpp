@@ -58,3 +58,41 @@ void AmbienceReverb::clear()
     dampingStateA = dampingStateB = 0.0f;
     inputHighPass.state = 0.0f;
 }
+
+void AmbienceReverb::takeSoundFrom (AmbienceReverb& other)
+{
+    for (size_t k = 0; k < delays.size(); ++k)
+    {
+        auto& mine = delays[k];
+        auto& theirs = other.delays[k];
+        std::swap (mine.buffer, theirs.buffer);
+        mine.length = theirs.length;
+        mine.writeIndex = theirs.writeIndex;
+        // What this room held was silence: it stays silence at any length.
+        theirs.buffer.resize ((size_t) theirs.length + 1);
+    }
+
+    scale = other.scale;
+    wet.store (other.wet.load (std::memory_order_relaxed), std::memory_order_relaxed);
+    feedback = other.feedback;
+    dampingStateA = other.dampingStateA;
+    dampingCoefA = other.dampingCoefA;
+    dampingInputA = other.dampingInputA;
+    dampingStateB = other.dampingStateB;
+    dampingCoefB = other.dampingCoefB;
+    dampingInputB = other.dampingInputB;
+    inputHighPass = other.inputHighPass;
+
+    other.dampingStateA = other.dampingStateB = 0.0f;
+    other.inputHighPass.state = 0.0f;
+}
+
+bool AmbienceReverb::isSilent (float floor) const
+{
+    const auto below = [floor] (float x) { return std::abs (x) < floor; };
+
+    if (! below (dampingStateA) || ! below (dampingStateB) || ! below (inputHighPass.state))
+        return false;
+
+    return std::all_of (delays.begin(), delays.end(), [&] (const ReverbDelay& d) { return std::all_of (d.buffer.begin(), d.buffer.end(), below); });
+}

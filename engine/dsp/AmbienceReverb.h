@@ -36,6 +36,12 @@ public:
     void setSize (float size);
     // Empties the room: no tail of what came before is heard.
     void clear();
+    // Takes over the room's sound and settings from `other`, whose room is then empty. The
+    // delay memory is exchanged, not copied: this room must be empty, and reserved as
+    // `other` was, so that nothing allocates.
+    void takeSoundFrom (AmbienceReverb& other);
+    // Whether the room holds nothing at or above `floor`.
+    bool isSilent (float floor) const;
     void processStereo (float& left, float& right);
 
     int getLength (int delay) const { return delays[(std::size_t) delay].length; }

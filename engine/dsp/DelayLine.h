@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 // A circular delay of whole samples. The buffer keeps its capacity when the length
@@ -31,6 +32,20 @@ struct DelayLine
     void setLengthFraction (float x) { setLength ((int) ((float) size * x)); }
 
     void clear() { std::fill (buffer.begin(), buffer.end(), 0.0f); }
+
+    // Within the capacity reserved, so it never allocates when both were reserved alike.
+    void copyFrom (const DelayLine& other)
+    {
+        writeIndex = other.writeIndex;
+        size = other.size;
+        length = other.length;
+        buffer.assign (other.buffer.begin(), other.buffer.end());
+    }
+
+    bool isBelow (float floor) const
+    {
+        return std::all_of (buffer.begin(), buffer.end(), [floor] (float x) { return std::abs (x) < floor; });
+    }
 
     void release()
     {

@@ -60,6 +60,20 @@ struct Tremolo
         lowPassRight.y = 0.0f;
     }
 
+    // Takes over the signal `other` filtered, with its switch and phase, and clears `other`.
+    void takeSoundFrom (Tremolo& other)
+    {
+        on = other.on;
+        lfo.inverseRate.store (other.lfo.inverseRate.load());
+        lfo.phase = other.lfo.phase;
+        lfo.increment.store (other.lfo.increment.load());
+        lowPassLeft = other.lowPassLeft;
+        lowPassRight = other.lowPassRight;
+        other.clear();
+    }
+
+    bool isSilent (float floor) const { return std::abs (lowPassLeft.y) < floor && std::abs (lowPassRight.y) < floor; }
+
     void process (float& left, float& right)
     {
         lfo.phase = lfo.phase + lfo.increment.load (std::memory_order_relaxed);

@@ -239,13 +239,10 @@ void VibraphoneModel::releaseHeldKeys()
             noteOff (note, false);
 }
 
-void VibraphoneModel::silenceBars (std::uint64_t bars)
+void VibraphoneModel::silence()
 {
     for (int i = 0; i < numBars; ++i)
     {
-        if (((bars >> i) & 1) == 0)
-            continue;
-
         for (auto* mode : { &mode1, &mode2, &mode3 })
             mode->s1[i] = mode->s2[i] = mode->env[i] = 0.0f;
 
@@ -259,6 +256,51 @@ void VibraphoneModel::silenceBars (std::uint64_t bars)
 
     for (auto* filter : { &leftFilter, &rightFilter, &modeSumFilter, &clickFilter })
         filter->clear();
+}
+
+void VibraphoneModel::takeSoundFrom (VibraphoneModel& other)
+{
+    mode1 = other.mode1;
+    mode2 = other.mode2;
+    mode3 = other.mode3;
+    mallets = other.mallets;
+    std::copy (std::begin (other.pan), std::end (other.pan), pan);
+    std::copy (std::begin (other.panLeft), std::end (other.panLeft), panLeft);
+    std::copy (std::begin (other.sounding), std::end (other.sounding), sounding);
+
+    leftFilter = other.leftFilter;
+    rightFilter = other.rightFilter;
+    modeSumFilter = other.modeSumFilter;
+    clickFilter = other.clickFilter;
+    leftDelay.copyFrom (other.leftDelay);
+    rightDelay.copyFrom (other.rightDelay);
+
+    metallicWeight.store (other.metallicWeight.load (relaxed), relaxed);
+    harmonic2Weight.store (other.harmonic2Weight.load (relaxed), relaxed);
+    clickGain.store (other.clickGain.load (relaxed), relaxed);
+
+    other.silence();
+}
+
+bool VibraphoneModel::isSilent (float floor) const
+{
+    const auto below = [floor] (const float* x) { return std::abs (*x) < floor; };
+
+    for (int i = 0; i < numBars; ++i)
+    {
+        if (! sounding[firstNote + i])
+            continue;
+
+        if (mallets.state[i] != MalletExciter::idle)
+            return false;
+
+        for (const auto* mode : { &mode1, &mode2, &mode3 })
+            if (! below (mode->s1 + i) || ! below (mode->s2 + i))
+                return false;
+    }
+
+    return leftFilter.isBelow (floor) && rightFilter.isBelow (floor) && modeSumFilter.isBelow (floor)
+           && clickFilter.isBelow (floor) && leftDelay.isBelow (floor) && rightDelay.isBelow (floor);
 }
 
 void VibraphoneModel::renderCommon (float P, float Q, float U, float X, float& left, float& right)

@@ -4,6 +4,7 @@
 #include "VibraphoneBarKernels.h"
 
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 
 // The bar data is kept per field across all bars (one array per field), so that a group
@@ -49,6 +50,7 @@ struct OutputFilter
 
     void init (float cutoff, float resonance, float rateFactor);
     void clear() { s1 = s2 = 0.0f; }
+    bool isBelow (float floor) const { return std::abs (s1) < floor && std::abs (s2) < floor; }
 
     float process (float u)
     {
@@ -72,9 +74,16 @@ public:
     void allNotesOff();
     // Every key still down is let go as its own note-off would; the pedal stays as it is.
     void releaseHeldKeys();
-    // Stops the bars whose bits are set (bit i is bar i) dead, with what the output path
-    // still holds of the sound; the caller makes sure the cut is not heard.
-    void silenceBars (std::uint64_t bars);
+    // Stops every bar dead, with what the output path still holds of the sound; the caller
+    // makes sure the cut is not heard.
+    void silence();
+    // Takes over what `other` sounds (its bars, its output filters and delays, and the weights
+    // they sound with) and silences it; `other` keeps its keys, pedal and settings. Both must
+    // have been initialised at the same rate.
+    void takeSoundFrom (VibraphoneModel& other);
+    // Whether every sounding bar rests and its resonators, like the output filters and
+    // delays, hold nothing at or above `floor`.
+    bool isSilent (float floor) const;
     void dampNote (int note);
     void sustainNote (int bar);
     // A note-on below the velocity threshold: the key counts as released and the bar is damped.

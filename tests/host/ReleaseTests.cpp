@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <tuple>
 
 namespace
@@ -185,9 +186,9 @@ std::vector<Event> chordAroundController (bool pedalDown, const std::vector<Even
 } // namespace
 
 // Controller 123 is the note-offs of the keys still down, to the last bit, with the pedal
-// keeping them as MIDI asks. Controller 120 fades the output with the de-click fader, then
-// silences every bar and the room: until the output stays below -90 dBFS it is the sound
-// without the controller times a gain that moves by no more than the fader's step.
+// keeping them as MIDI asks. Controller 120 fades what sounds out, bars and room, within a
+// tenth of a second: until the output stays below -90 dBFS it is the sound without the
+// controller times a gain that moves by no more than the de-click fader's step.
 TEST_P (PanicThroughHost, StopsTheChord)
 {
     const auto& c = GetParam();
@@ -222,7 +223,7 @@ TEST_P (PanicThroughHost, StopsTheChord)
         return;
     }
 
-    EXPECT_LE (quietFrom - controllerAt, (int) (0.3 * rate));
+    EXPECT_LE (quietFrom - controllerAt, (int) (0.1 * rate));
 
     const auto ringing = reference.render (end, time.messages (chordAroundController (c.pedalDown, {})));
     const double baseRate = (rate == 48000.0 || rate == 96000.0) ? 48000.0 : 44100.0;
@@ -236,7 +237,8 @@ TEST_P (PanicThroughHost, StopsTheChord)
         {
             const float level = (*without)[(size_t) s];
 
-            if (std::abs (level) < 1.0e-3f)
+            // Where the instrument's idle floor (about 1e-7) cannot blur the gain read.
+            if (std::abs (level) < 1.0e-2f)
                 continue;
 
             const double g = (double) (*heard)[(size_t) s] / level;
@@ -256,22 +258,156 @@ INSTANTIATE_TEST_SUITE_P (ControllersPedalAndRates, PanicThroughHost,
                                            PanicCase { allSoundOff, false, { 96000.0, 512 } }, PanicCase { allSoundOff, true, { 96000.0, 512 } }),
                           [] (const auto& info) { return info.param.name(); });
 
-// Hosts send controller 120 on a stop or a jump and play on at once: a bar struck before the
-// fader's silence is spared, and after the fade it sounds as it does alone.
-TEST (PanicThroughHost, AllSoundOffSparesABarStruckAfterIt)
+namespace
 {
-    constexpr double rate = 48000.0;
-    const Timeline time { rate, 128 };
-    const int end = time.at (1.5), from = time.at (0.9);
+int sampleAt (double seconds, double rate) { return (int) std::lround (seconds * rate); }
 
-    HostedGlockwave host (rate, 128);
-    const auto out = host.render (end, time.messages (chordOf ({ 48, 60, 64, 67, 69, 72, 96 })
-                                                      + std::vector<Event> { { 0.5, controller (allSoundOff, 0) }, { 0.52, noteOn (76) } }));
+std::vector<TimedMessage> messagesAt (const std::vector<Event>& events, double rate)
+{
+    std::vector<TimedMessage> timed;
 
-    HostedGlockwave reference (rate, 128);
-    const auto alone = reference.render (end, time.messages ({ { 0.52, noteOn (76) } }));
+    for (const auto& e : events)
+        timed.push_back ({ sampleAt (e.seconds, rate), e.message });
 
-    const auto levelDb = [&] (const StereoSignal& x) { return 20.0 * std::log10 (rms (x.left, from, end) + rms (x.right, from, end)); };
-    EXPECT_GT (peakOfBoth (alone, from, end), 0.01f);
-    EXPECT_NEAR (levelDb (out), levelDb (alone), 0.5);
+    return timed;
 }
+
+constexpr int tremoloSwitch = 3;
+
+// What a player and a host do around all sound off (120). With a struck note, that note
+// must sound as it does alone; without one, what sounded must be gone within 0.1 s of the
+// first 120.
+struct AllSoundOffCase
+{
+    const char* name;
+    std::vector<Event> before;     // what sounds, with the 120s
+    std::vector<Event> struck;     // the note struck with or after the 120, or none
+    bool pedalDown = false;
+    std::vector<double> tremoloSwitches {}; // host automation of the switch, on and off in turn
+};
+
+std::vector<Event> pedalDownAtStart() { return { { 0.0, controller (64, 127) } }; }
+
+std::vector<Event> everyThirtyMilliseconds()
+{
+    std::vector<Event> events;
+
+    for (double t = 0.5; t < 1.5; t += 0.03)
+        events.push_back ({ t, controller (allSoundOff, 0) });
+
+    return events;
+}
+
+const std::vector<AllSoundOffCase> allSoundOffCases {
+    { "NothingSoundingThenItAndANoteTogether", { { 0.5, controller (allSoundOff, 0) } }, { { 0.5, noteOn (69) } } },
+    { "NothingSoundingThenANote", { { 0.5, controller (allSoundOff, 0) } }, { { 0.6, noteOn (69) } } },
+    { "AtALoopsWrapWithTheFirstNote",
+      chordOf ({ 48, 60, 64, 67, 72, 96 }) + std::vector<Event> { { 0.5, controller (allNotesOff, 0) }, { 0.5, controller (allSoundOff, 0) } },
+      { { 0.5, noteOn (69) } } },
+    { "ChordThenANote", chordOf ({ 48, 60, 64, 67, 69, 72, 96 }) + std::vector<Event> { { 0.5, controller (allSoundOff, 0) } }, { { 0.52, noteOn (76) } } },
+    { "PedalChordThenANote", pedalDownAtStart() + chordOf ({ 48, 60, 64, 67, 72, 96 }) + std::vector<Event> { { 1.0, controller (allSoundOff, 0) } },
+      { { 1.02, noteOn (69) } }, true },
+    { "PedalChordWithOneEveryThirtyMilliseconds", pedalDownAtStart() + chordOf ({ 48, 60, 64, 67, 69, 72, 96 }) + everyThirtyMilliseconds(), {}, true },
+    { "PedalChordWithTheTremoloSwitchedAroundIt",
+      pedalDownAtStart() + chordOf ({ 48, 60, 64, 67, 69, 72, 96 }) + std::vector<Event> { { 0.5, controller (allSoundOff, 0) } },
+      {}, true, { 0.38, 0.42, 0.46, 0.5, 0.54, 0.58, 0.62, 0.66 } },
+};
+
+void PrintTo (const AllSoundOffCase& c, std::ostream* os) { *os << c.name; }
+
+using AllSoundOffParameters = std::tuple<AllSoundOffCase, RenderCase>;
+
+class AllSoundOffThroughHost : public testing::TestWithParam<AllSoundOffParameters>
+{
+};
+
+// Level in dB of both channels over a window.
+double windowDb (const StereoSignal& x, int from, int to)
+{
+    return 20.0 * std::log10 (std::max (rms (x.left, from, to) + rms (x.right, from, to), 1.0e-12f));
+}
+
+StereoSignal minus (StereoSignal a, const StereoSignal& b)
+{
+    for (size_t s = 0; s < a.left.size(); ++s)
+    {
+        a.left[s] -= b.left[s];
+        a.right[s] -= b.right[s];
+    }
+
+    return a;
+}
+} // namespace
+
+// All sound off acts where it arrives, on what sounds then: a note struck with it or after it
+// sounds as it does alone in every 5 ms, dry and in the room (bit for bit when nothing
+// sounded), and however many 120s or tremolo switches come, what sounded is below -90 dBFS
+// within 0.1 s of the first.
+TEST_P (AllSoundOffThroughHost, SilencesWhatSoundedAndSparesWhatIsStruck)
+{
+    const auto& [c, at] = GetParam();
+    const double rate = at.sampleRate;
+    const int end = sampleAt (2.0, rate);
+
+    std::vector<TimedAutomation> automation;
+    float switchValue = 1.0f;
+
+    for (double t : c.tremoloSwitches)
+    {
+        automation.push_back ({ sampleAt (t, rate), tremoloSwitch, switchValue });
+        switchValue = 1.0f - switchValue;
+    }
+
+    HostedGlockwave host (rate, at.blockSize);
+    const auto out = host.render (end, messagesAt (c.before + c.struck, rate), automation);
+
+    const auto firstAllSoundOff = std::find_if (c.before.begin(), c.before.end(), [] (const Event& e) { return e.message.isAllSoundOff(); });
+    ASSERT_NE (firstAllSoundOff, c.before.end());
+
+    if (c.struck.empty())
+    {
+        const int from = sampleAt (firstAllSoundOff->seconds, rate);
+        const int quietFrom = inaudibleFrom (out);
+        std::printf ("below -90 dBFS %.3f s after the first 120\n", (quietFrom - from) / rate);
+        EXPECT_GT (peakOfBoth (out, from - sampleAt (0.1, rate), from), 0.01f) << "the chord sounded";
+        EXPECT_LE (quietFrom, from + sampleAt (0.1, rate));
+        return;
+    }
+
+    const int onset = sampleAt (c.struck.front().seconds, rate);
+    HostedGlockwave alone (rate, at.blockSize);
+    const auto noteAlone = alone.render (end, messagesAt ((c.pedalDown ? pedalDownAtStart() : std::vector<Event> {}) + c.struck, rate));
+
+    const bool nothingSounded = std::none_of (c.before.begin(), c.before.end(), [] (const Event& e) { return e.message.isNoteOn(); });
+
+    if (nothingSounded)
+    {
+        for (int s = 0; s < end; ++s)
+        {
+            ASSERT_EQ (out.left[(size_t) s], noteAlone.left[(size_t) s]) << "sample " << s;
+            ASSERT_EQ (out.right[(size_t) s], noteAlone.right[(size_t) s]) << "sample " << s;
+        }
+
+        return;
+    }
+
+    // The struck note is what the render holds beyond the same render without it.
+    HostedGlockwave without (rate, at.blockSize);
+    const auto note = minus (out, without.render (end, messagesAt (c.before, rate)));
+    const int window = sampleAt (0.005, rate);
+    double worst = 0.0;
+
+    for (int from = onset; from + window <= onset + sampleAt (0.5, rate); from += window)
+    {
+        const double difference = windowDb (note, from, from + window) - windowDb (noteAlone, from, from + window);
+        worst = std::max (worst, std::abs (difference));
+        EXPECT_NEAR (difference, 0.0, 1.5) << "the window at " << (from - onset) / rate << " s after the note";
+    }
+
+    std::printf ("the struck note differs from itself alone by %.2f dB at most\n", worst);
+}
+
+INSTANTIATE_TEST_SUITE_P (PlayerAndHost, AllSoundOffThroughHost,
+                          testing::Combine (testing::ValuesIn (allSoundOffCases),
+                                            testing::Values (RenderCase { 44100.0, 512 }, RenderCase { 96000.0, 64 })),
+                          [] (const auto& info) { return std::string (std::get<0> (info.param).name) + std::get<1> (info.param).name(); });
