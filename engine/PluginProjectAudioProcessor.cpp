@@ -771,9 +771,7 @@ void PluginProjectAudioProcessor::mapParameter (Mapping mapping, float x)
         case Mapping::decayMode: model.setDecayMode (x > 0.0f); break;
         case Mapping::tremoloSwitch:
         {
-            // Its only target: the fader keeps the newest request even when its queue is full.
-            [[maybe_unused]] const bool kept = declickFader->addJob ({ &PluginProjectAudioProcessor::setTremoloOn, tremolo.get(), x });
-            jassert (kept);
+            declickFader->addJob ({ &PluginProjectAudioProcessor::setTremoloOn, tremolo.get(), x });
             break;
         }
         case Mapping::tremoloSpeed: tremolo->setRate (6.5f * x + 1.5f); break;

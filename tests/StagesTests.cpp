@@ -332,7 +332,7 @@ TEST_P (DeclickFaderTimeline, FadesOutRunsTheJobInSilenceAndFadesBackIn)
     EXPECT_EQ (fader.getCountdownReload(), c.reload);
 
     JobLog log;
-    ASSERT_TRUE (fader.addJob (log.job (1.0f)));
+    fader.addJob (log.job (1.0f));
     const auto gains = runFader (fader, log, 4 * c.reload);
 
     const int fadeStart = (int) (std::find_if (gains.begin(), gains.end(), [] (float g) { return g < 1.0f; }) - gains.begin());
@@ -407,8 +407,7 @@ TEST (DeclickFader, JobsFromAnotherThreadRun)
     std::thread producer ([&] {
         for (int k = 0; k < numJobs; ++k)
         {
-            while (! fader.addJob (log.job ((float) k)))
-                std::this_thread::yield();
+            fader.addJob (log.job ((float) k));
             std::this_thread::yield();
         }
         producerDone = true;
@@ -433,16 +432,7 @@ TEST (DeclickFader, JobsFromAnotherThreadRun)
 
 namespace
 {
-// Two targets of one fader, as two switches would be.
-struct TwoTargets
-{
-    JobLog a, b;
-
-    // Job k, with the value k: to b when k is odd and `both`, else to a.
-    DeclickFader::Job job (int k, bool both) { return (both && k % 2 != 0 ? b : a).job ((float) k); }
-};
-
-// The values each log received must rise (the order asked for) and end on its newest job.
+// The values the log received must rise (the order asked for) and end on the newest job.
 void expectRisingToNewest (const JobLog& log, float newest)
 {
     ASSERT_FALSE (log.runs.empty());
@@ -452,53 +442,44 @@ void expectRisingToNewest (const JobLog& log, float newest)
 }
 } // namespace
 
-// More jobs than the queue holds, all before the fade starts: whatever the count, every
-// target's newest job runs last, after the fade-out, and the queued ones run in order.
-TEST (DeclickFader, TheNewestJobOfEachTargetRunsLastHoweverManyCome)
+// More jobs than the queue holds, all before the fade starts: whatever the count, the newest
+// job runs last, after the fade-out, and the queued ones run in order. The job kept aside
+// leaves its place once it ran, so the next round's newest is kept there again.
+TEST (DeclickFader, TheNewestJobRunsLastHoweverManyCome)
 {
-    struct Case
-    {
-        int numJobs;
-        bool twoTargets;
-    };
-
     const int capacity = (int) DeclickFader::queueCapacity;
 
-    for (const auto c : { Case { capacity, false }, Case { capacity + 1, false }, Case { 3000, false }, Case { 3001, true }, Case { 20000, true } })
+    for (const int numJobs : { capacity, capacity + 1, 3000, 20000 })
     {
-        SCOPED_TRACE (testing::Message() << c.numJobs << " jobs, " << (c.twoTargets ? "two targets" : "one target"));
+        SCOPED_TRACE (testing::Message() << numJobs << " jobs");
         DeclickFader fader;
         fader.prepare (44100.0f);
-        TwoTargets targets;
+        JobLog log;
 
-        for (int k = 0; k < c.numJobs; ++k)
-            ASSERT_TRUE (fader.addJob (targets.job (k, c.twoTargets)));
-
-        std::vector<float> gains;
-        for (int s = 0; s < 4 * 2205; ++s)
+        for (int round = 0; round < 2; ++round)
         {
-            targets.a.now = targets.b.now = s;
-            gains.push_back (fader.process());
+            SCOPED_TRACE (testing::Message() << "round " << round);
+            const int first = round * numJobs;
+            const auto before = log.runs.size();
+
+            for (int k = first; k < first + numJobs; ++k)
+                fader.addJob (log.job ((float) k));
+
+            const int start = log.now;
+            const auto gains = runFader (fader, log, 4 * 2205);
+            EXPECT_GE (gains.back(), 1.0f) << "faded back in";
+
+            for (auto run = log.runs.begin() + (std::ptrdiff_t) before; run != log.runs.end(); ++run)
+                ASSERT_EQ (gains[(size_t) (run->first - start)], 0.0f) << "the jobs run in silence";
+
+            expectRisingToNewest (log, (float) (first + numJobs - 1));
+            EXPECT_EQ (log.runs.size() - before, (size_t) std::min (numJobs, capacity + 1)) << "the queue and the newest";
         }
 
-        EXPECT_GE (gains.back(), 1.0f) << "faded back in";
-        for (const auto* log : { &targets.a, &targets.b })
-            for (const auto& run : log->runs)
-                ASSERT_EQ (gains[(size_t) run.first], 0.0f) << "the jobs run in silence";
-
-        // Job k went to b when k is odd (two targets), else to a.
-        const int last = c.numJobs - 1;
-        const auto newestWithParity = [&] (int parity) { return (float) (last % 2 == parity ? last : last - 1); };
-        expectRisingToNewest (targets.a, c.twoTargets ? newestWithParity (0) : (float) last);
-
-        if (c.twoTargets)
-            expectRisingToNewest (targets.b, newestWithParity (1));
-
         // Nothing is left to run later.
-        const auto runs = targets.a.runs.size() + targets.b.runs.size();
-        for (int s = 0; s < 3 * 2205; ++s)
-            fader.process();
-        EXPECT_EQ (targets.a.runs.size() + targets.b.runs.size(), runs);
+        const auto runs = log.runs.size();
+        runFader (fader, log, 3 * 2205);
+        EXPECT_EQ (log.runs.size(), runs);
     }
 }
 
@@ -522,7 +503,7 @@ TEST (DeclickFader, UnderFloodFromAnotherThreadTheLastJobWins)
             const int last = (batch + 1) * perBatch - 1;
 
             for (int k = batch * perBatch; k <= last; ++k)
-                EXPECT_TRUE (fader.addJob (log.job ((float) k)));
+                fader.addJob (log.job ((float) k));
 
             // A batch added during a fade-out may run in it, with no fade of its own.
             while (fadesStarted.load() == fades && lastRun.load() != (float) last)
@@ -558,69 +539,6 @@ TEST (DeclickFader, UnderFloodFromAnotherThreadTheLastJobWins)
     producer.join();
     expectRisingToNewest (log, (float) (numBatches * perBatch - 1));
     EXPECT_GE (fader.getGain(), 1.0f);
-}
-
-// More targets than there are places to keep a job aside, each meeting a full queue in turn
-// with a fade between: a place is free again once its job has run, so every target's jobs
-// are all taken and it ends with its newest.
-TEST (DeclickFader, TargetsMeetingAFullQueueInTurnEachEndWithTheirNewest)
-{
-    struct Case
-    {
-        int targets, jobsPerTarget;
-    };
-
-    const int capacity = (int) DeclickFader::queueCapacity;
-
-    for (const auto c : { Case { 9, capacity + 1 }, Case { 12, capacity + 1 }, Case { 20, 3 * capacity } })
-    {
-        SCOPED_TRACE (testing::Message() << c.targets << " targets, " << c.jobsPerTarget << " jobs each");
-        DeclickFader fader;
-        fader.prepare (44100.0f);
-        std::vector<JobLog> logs ((size_t) c.targets);
-
-        for (size_t t = 0; t < logs.size(); ++t)
-        {
-            for (int k = 0; k < c.jobsPerTarget; ++k)
-                ASSERT_TRUE (fader.addJob (logs[t].job ((float) k))) << "target " << t << ", job " << k;
-
-            runFader (fader, logs[t], 4 * 2205);
-            expectRisingToNewest (logs[t], (float) (c.jobsPerTarget - 1));
-        }
-    }
-}
-
-// With the queue full, as many targets as there are places keep a job aside at once; one
-// more is refused, until a fade has run their jobs.
-TEST (DeclickFader, OneTargetBeyondThePlacesIsRefusedOnlyUntilTheirJobsHaveRun)
-{
-    const int capacity = (int) DeclickFader::queueCapacity;
-    DeclickFader fader;
-    fader.prepare (44100.0f);
-    JobLog queued;
-    std::vector<JobLog> kept (DeclickFader::maxTargetsKeptAside + 1);
-    const auto fill = [&] (int first) {
-        for (int k = first; k < first + capacity; ++k)
-            ASSERT_TRUE (fader.addJob (queued.job ((float) k)));
-    };
-
-    fill (0);
-    for (size_t t = 0; t + 1 < kept.size(); ++t)
-        ASSERT_TRUE (fader.addJob (kept[t].job (1.0f))) << "target " << t;
-    EXPECT_FALSE (fader.addJob (kept.back().job (1.0f)));
-
-    runFader (fader, queued, 4 * 2205);
-    expectRisingToNewest (queued, (float) (capacity - 1));
-    for (size_t t = 0; t + 1 < kept.size(); ++t)
-        EXPECT_EQ (kept[t].runs.size(), 1u) << "target " << t;
-    EXPECT_TRUE (kept.back().runs.empty());
-
-    fill (capacity);
-    EXPECT_TRUE (fader.addJob (kept.back().job (2.0f)));
-    runFader (fader, queued, 4 * 2205);
-    expectRisingToNewest (queued, (float) (2 * capacity - 1));
-    ASSERT_EQ (kept.back().runs.size(), 1u);
-    EXPECT_EQ (kept.back().runs[0].second, 2.0f);
 }
 
 // prepare on one thread while another adds a job, over many rounds: the job goes with the
@@ -728,7 +646,7 @@ struct FloodingTarget
                 std::this_thread::yield();
 
             for (int k = 0; k < perRun && added < toAdd; ++k, ++added)
-                EXPECT_TRUE (fader->addJob (job()));
+                fader->addJob (job());
 
             answered.store (n);
         }
@@ -739,7 +657,7 @@ struct FloodingTarget
 } // namespace
 
 // One process call runs at most the jobs there were when its fade reached silence (the
-// queued ones and one kept aside for the target); the jobs added while they run wait for
+// queued ones and the one kept aside); the jobs added while they run wait for
 // the next fade, and the newest job still runs last.
 TEST (DeclickFader, AFadeRunsOnlyTheJobsThereWereWhenItBegan)
 {
@@ -755,7 +673,7 @@ TEST (DeclickFader, AFadeRunsOnlyTheJobsThereWereWhenItBegan)
         target.toAdd = 2 * capacity;
 
         for (int k = 0; k < before; ++k)
-            ASSERT_TRUE (fader.addJob (target.job()));
+            fader.addJob (target.job());
 
         std::thread producer ([&] { target.flood(); });
         const size_t there = (size_t) std::min (before, capacity) + (before > capacity ? 1u : 0u);
