@@ -110,14 +110,14 @@ std::string outputOf (const std::string& command)
     return text;
 }
 
-JackDummyServer::JackDummyServer()
+JackDummyServer::JackDummyServer (const std::string& outputFile)
     : name ("glockwave-test-" + std::to_string (::getpid()))
 {
     ::setenv ("JACK_DEFAULT_SERVER", name.c_str(), 1);
     ::setenv ("JACK_NO_START_SERVER", "1", 1);
 
     server = std::make_unique<ChildProgram> (std::vector<std::string> { "jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "44100", "-p", "512" },
-                                             "/dev/null");
+                                             outputFile);
 
     // Only a guard against a server that never comes: a busy machine starts it slowly.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);

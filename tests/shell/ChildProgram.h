@@ -33,11 +33,12 @@ private:
 std::string outputOf (const std::string& command);
 
 // A JACK server on the dummy driver (no sound card), under a name of its own that this
-// process's JACK clients use too, so that test runs side by side do not meet.
+// process's JACK clients use too, so that test runs side by side do not meet. Its output goes
+// to the file given.
 class JackDummyServer
 {
 public:
-    JackDummyServer();
+    explicit JackDummyServer (const std::string& outputFile);
     ~JackDummyServer();
 
     bool isRunning() const { return running; }

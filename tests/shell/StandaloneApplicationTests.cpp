@@ -116,7 +116,7 @@ private:
 // a dialog open closes the dialog and saves the settings.
 TEST (StandaloneApplication, PlaysANoteThroughJackAndQuitsInOrderWithADialogOpen)
 {
-    JackDummyServer jack;
+    JackDummyServer jack (programRun::logFile ("jackd-standalone-application.log").getFullPathName().toStdString());
     ASSERT_TRUE (jack.isRunning()) << "jackd did not start";
     programRun::chooseJackDevice();
 

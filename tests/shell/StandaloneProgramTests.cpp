@@ -78,11 +78,11 @@ void quitByInterrupt (ChildProgram& program, const juce::File& log)
 // window, and quits in order on an interrupt, the way it quits when asked to from outside.
 TEST (StandaloneProgram, RunsOnJackShowsItsWindowAndSavesItsSettingsOnInterrupt)
 {
-    JackDummyServer jack;
+    JackDummyServer jack (programRun::logFile ("jackd-standalone-run.log").getFullPathName().toStdString());
     ASSERT_TRUE (jack.isRunning()) << "jackd did not start";
     programRun::chooseJackDevice();
 
-    const juce::File log (GLOCKWAVE_TEST_OUTPUT_FOLDER "/glockwave-standalone-run.log");
+    const auto log = programRun::logFile ("glockwave-standalone-run.log");
     ChildProgram program ({ GLOCKWAVE_STANDALONE_PROGRAM }, log.getFullPathName().toStdString());
 
     ASSERT_TRUE (waitUntilPlayingIntoJack (program))
@@ -113,7 +113,7 @@ TEST (StandaloneProgram, StartsAfreshBesideASettingsFileItCannotRead)
     const std::string hostile = "<PROPERTIES><?" "?>x";
     ASSERT_TRUE (programRun::settingsFile().replaceWithData (hostile.data(), hostile.size()));
 
-    const juce::File log (GLOCKWAVE_TEST_OUTPUT_FOLDER "/glockwave-standalone-fresh-settings.log");
+    const auto log = programRun::logFile ("glockwave-standalone-fresh-settings.log");
     ChildProgram program ({ GLOCKWAVE_STANDALONE_PROGRAM }, log.getFullPathName().toStdString());
 
     EXPECT_TRUE (waitFor ([&] {
@@ -140,11 +140,11 @@ TEST (StandaloneProgram, StartsAfreshBesideASettingsFileItCannotRead)
 // button was clicked first.
 TEST (StandaloneProgram, ABarClickedInItsWindowSoundsAndThePedalButtonSustainsIt)
 {
-    JackDummyServer jack;
+    JackDummyServer jack (programRun::logFile ("jackd-standalone-play.log").getFullPathName().toStdString());
     ASSERT_TRUE (jack.isRunning()) << "jackd did not start";
     programRun::chooseJackDevice();
 
-    const juce::File log (GLOCKWAVE_TEST_OUTPUT_FOLDER "/glockwave-standalone-play.log");
+    const auto log = programRun::logFile ("glockwave-standalone-play.log");
     ChildProgram program ({ GLOCKWAVE_STANDALONE_PROGRAM }, log.getFullPathName().toStdString());
     ASSERT_TRUE (waitUntilPlayingIntoJack (program)) << log.loadFileAsString();
 
@@ -217,7 +217,7 @@ TEST (StandaloneProgram, ABarClickedInItsWindowSoundsAndThePedalButtonSustainsIt
 // interrupt, and at once; the limit here only catches a hang (the lookups wait a minute).
 TEST (StandaloneProgram, QuitsAtOnceWhileItsNameLookupsNeverAnswer)
 {
-    const juce::File log (GLOCKWAVE_TEST_OUTPUT_FOLDER "/glockwave-standalone-stalled-lookup.log");
+    const auto log = programRun::logFile ("glockwave-standalone-stalled-lookup.log");
     ChildProgram program ({ GLOCKWAVE_STALLED_SERVER_PROGRAM }, log.getFullPathName().toStdString());
 
     const auto stalledLookups = [&] {
