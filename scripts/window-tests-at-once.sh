@@ -9,8 +9,8 @@
 #   scripts/test-under-load.sh scripts/window-tests-at-once.sh
 #   scripts/test-under-load.sh scripts/window-tests-at-once.sh 20 'OrbTableList.*'
 #
-# A test opens a window when its source file uses the tests' window helpers; the second
-# argument narrows the choice to a Google Test filter.
+# A test opens a window when its source file uses the tests' window helpers or runs the
+# program; the second argument narrows the choice to a Google Test filter.
 set -uo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 count="${1:-20}"
@@ -26,7 +26,7 @@ unset DISPLAY
 
 suitesOpeningWindows()
 {
-    grep -lE 'DesktopWindow|EditorOnScreen|addToDesktop|isOnDesktop|ChildProgram|needs a display' "$@" 2> /dev/null \
+    grep -lE 'DesktopWindow|EditorOnScreen|addToDesktop|isOnDesktop|ChildProgram|JackDummyServer|needs a display' "$@" 2> /dev/null \
         | xargs -r grep -ohE '^TEST(_F)? \(\w+' | sed 's/.*(//' | sort -u
 }
 

@@ -1,4 +1,5 @@
 #include "ChildProgram.h"
+#include "JackDummyServer.h"
 #include "JackLevelMeter.h"
 #include "ProgramRunSupport.h"
 #include "ReviewPictures.h"
@@ -37,20 +38,18 @@ bool writePng (const WindowCapture& capture, const juce::File& file)
     return out.openedOk() && juce::PNGImageFormat().writeImageToStream (toImage (capture), out);
 }
 
-bool playsIntoJack()
+bool playsIntoJack (const JackDummyServer& jack)
 {
-    const auto ports = JackDummyServer::portsAndConnections();
+    const auto ports = jack.portsAndConnections();
     return ports.find ("Glockwave:out_1\n   system:playback_1") != std::string::npos
         && ports.find ("Glockwave:out_2\n   system:playback_2") != std::string::npos;
 }
 
-// Until the program plays into JACK or ends. One query decides: a query that gets no answer
-// on a busy machine is asked again, never read as the program's failure.
-bool waitUntilPlayingIntoJack (ChildProgram& program)
+// Until the program plays into JACK or ends.
+bool waitUntilPlayingIntoJack (const JackDummyServer& jack, ChildProgram& program)
 {
-    bool playing = false;
-    waitFor ([&] { return (playing = playsIntoJack()) || ! program.isRunning(); });
-    return playing || playsIntoJack();
+    waitFor ([&] { return playsIntoJack (jack) || ! program.isRunning(); });
+    return playsIntoJack (jack);
 }
 
 // The window is shown after the devices started; it is painted when it shows more than its
@@ -83,12 +82,14 @@ TEST (StandaloneProgram, RunsOnJackShowsItsWindowAndSavesItsSettingsOnInterrupt)
     programRun::chooseJackDevice();
 
     const auto log = programRun::logFile ("glockwave-standalone-run.log");
+    JackClientOpeningTurn turn;
     ChildProgram program ({ GLOCKWAVE_STANDALONE_PROGRAM }, log.getFullPathName().toStdString());
 
-    ASSERT_TRUE (waitUntilPlayingIntoJack (program))
-        << JackDummyServer::portsAndConnections() << log.loadFileAsString();
+    ASSERT_TRUE (waitUntilPlayingIntoJack (jack, program)) << jack.portsAndConnections() << log.loadFileAsString();
 
+    // The window is built after the device opened; its settings page scans JACK too.
     const auto capture = paintedWindow();
+    turn.release();
     EXPECT_TRUE (capture.has_value());
 
     if (capture.has_value())
@@ -100,7 +101,8 @@ TEST (StandaloneProgram, RunsOnJackShowsItsWindowAndSavesItsSettingsOnInterrupt)
 
     quitByInterrupt (program, log);
 
-    EXPECT_EQ (JackDummyServer::portsAndConnections().find ("Glockwave:"), std::string::npos) << "the program's JACK client is gone";
+    EXPECT_TRUE (waitFor ([&] { return jack.portsAndConnections().find ("Glockwave:") == std::string::npos; }))
+        << "the program's JACK client is gone";
     programRun::expectSavedSettings (programRun::readSettings());
 }
 
@@ -145,10 +147,12 @@ TEST (StandaloneProgram, ABarClickedInItsWindowSoundsAndThePedalButtonSustainsIt
     programRun::chooseJackDevice();
 
     const auto log = programRun::logFile ("glockwave-standalone-play.log");
+    JackClientOpeningTurn turn;
     ChildProgram program ({ GLOCKWAVE_STANDALONE_PROGRAM }, log.getFullPathName().toStdString());
-    ASSERT_TRUE (waitUntilPlayingIntoJack (program)) << log.loadFileAsString();
+    ASSERT_TRUE (waitUntilPlayingIntoJack (jack, program)) << jack.portsAndConnections() << log.loadFileAsString();
 
     const auto window = paintedWindow();
+    turn.release();
     ASSERT_TRUE (window.has_value());
 
     // The editor fills the window below the title bar, inside a border as wide at the bottom
@@ -158,7 +162,7 @@ TEST (StandaloneProgram, ABarClickedInItsWindowSoundsAndThePedalButtonSustainsIt
     const auto bar60 = page + juce::Point<int> (211, 130 + 191 + 130); // low on the bar of middle C
     const auto pedal = page + juce::Point<int> (945 + 27, 450 + 30);
 
-    JackLevelMeter meter;
+    JackLevelMeter meter (jack.getName() + "-meter");
     ASSERT_TRUE (meter.isOpen());
     ASSERT_TRUE (meter.listenTo ("Glockwave:out_1", "Glockwave:out_2"));
 
