@@ -162,6 +162,9 @@ TEST (StandaloneProgram, ABarClickedInItsWindowSoundsAndThePedalButtonSustainsIt
     const auto bar60 = page + juce::Point<int> (211, 130 + 191 + 130); // low on the bar of middle C
     const auto pedal = page + juce::Point<int> (945 + 27, 450 + 30);
 
+    // The clicks would otherwise wait, now and then, for an event that never comes.
+    const WindowEventNudger nudger ("Glockwave");
+
     JackLevelMeter meter (jack.getName() + "-meter");
     ASSERT_TRUE (meter.isOpen());
     ASSERT_TRUE (meter.listenTo ("Glockwave:out_1", "Glockwave:out_2"));
