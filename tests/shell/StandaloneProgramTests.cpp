@@ -11,8 +11,11 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -104,6 +107,26 @@ TEST (StandaloneProgram, RunsOnJackShowsItsWindowAndSavesItsSettingsOnInterrupt)
     EXPECT_TRUE (waitFor ([&] { return jack.portsAndConnections().find ("Glockwave:") == std::string::npos; }))
         << "the program's JACK client is gone";
     programRun::expectSavedSettings (programRun::readSettings());
+}
+
+// The saved JACK device on a server that never answers, here one that is not there: the
+// program looks for it a while, then says in its log that it did not open and what it plays
+// through instead, and runs on.
+TEST (StandaloneProgram, SaysSoWhenTheSavedJackDeviceDoesNotOpen)
+{
+    // A server name that no server of the machine has.
+    ::setenv ("JACK_DEFAULT_SERVER", ("glockwave-test-absent-" + std::to_string (::getpid())).c_str(), 1);
+    ::setenv ("JACK_NO_START_SERVER", "1", 1);
+    programRun::chooseJackDevice();
+
+    const auto log = programRun::logFile ("glockwave-standalone-no-jack.log");
+    ChildProgram program ({ GLOCKWAVE_STANDALONE_PROGRAM }, log.getFullPathName().toStdString());
+
+    const auto saidSo = [&] { return log.loadFileAsString().contains ("The saved audio device \"system\" (JACK) did not open; "); };
+    EXPECT_TRUE (waitFor ([&] { return saidSo() || ! program.isRunning(); }) && saidSo()) << log.loadFileAsString();
+    EXPECT_TRUE (paintedWindow().has_value());
+
+    quitByInterrupt (program, log);
 }
 
 // A settings file on which JUCE's XML parser hangs is moved aside before the program reads
