@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/prctl.h>
@@ -91,61 +90,4 @@ std::optional<int> ChildProgram::waitForExit (int timeoutMilliseconds)
     }
 
     return exitCode;
-}
-
-std::string outputOf (const std::string& command)
-{
-    std::string text;
-
-    if (auto* pipe = ::popen (command.c_str(), "r"))
-    {
-        char buffer[4096];
-
-        while (const auto got = std::fread (buffer, 1, sizeof (buffer), pipe))
-            text.append (buffer, got);
-
-        ::pclose (pipe);
-    }
-
-    return text;
-}
-
-JackDummyServer::JackDummyServer()
-    : name ("glockwave-test-" + std::to_string (::getpid()))
-{
-    ::setenv ("JACK_DEFAULT_SERVER", name.c_str(), 1);
-    ::setenv ("JACK_NO_START_SERVER", "1", 1);
-
-    server = std::make_unique<ChildProgram> (std::vector<std::string> { "jackd", "--no-realtime", "-n", name, "-d", "dummy", "-r", "44100", "-p", "512" },
-                                             "/dev/null");
-
-    // Only a guard against a server that never comes: a busy machine starts it slowly.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
-
-    while (server->isRunning() && std::chrono::steady_clock::now() < deadline)
-    {
-        if (portsAndConnections().find ("system:playback_1") != std::string::npos)
-        {
-            running = true;
-            return;
-        }
-
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
-    }
-}
-
-JackDummyServer::~JackDummyServer()
-{
-    server->signal (SIGTERM);
-
-    if (! server->waitForExit (60000).has_value())
-        server->signal (SIGKILL);
-}
-
-// A JACK client that connects while another one registers can hang in libjack; a query
-// that takes far longer than a busy machine needs is stopped and counts as no answer, so the
-// caller just asks again.
-std::string JackDummyServer::portsAndConnections()
-{
-    return outputOf ("timeout -k 1 20 jack_lsp -c 2>/dev/null");
 }

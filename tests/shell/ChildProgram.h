@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <sys/types.h>
@@ -27,27 +26,4 @@ public:
 private:
     pid_t pid = -1;
     std::optional<int> exitCode;
-};
-
-// Runs a command through the shell and returns its standard output.
-std::string outputOf (const std::string& command);
-
-// A JACK server on the dummy driver (no sound card), under a name of its own that this
-// process's JACK clients use too, so that test runs side by side do not meet.
-class JackDummyServer
-{
-public:
-    JackDummyServer();
-    ~JackDummyServer();
-
-    bool isRunning() const { return running; }
-    const std::string& getName() const { return name; }
-
-    // "jack_lsp -c": every port, each followed by the ports connected to it.
-    static std::string portsAndConnections();
-
-private:
-    std::string name;
-    std::unique_ptr<ChildProgram> server;
-    bool running = false;
 };

@@ -15,6 +15,7 @@ struct FakeDeviceInfo
     bool opens = true;
     double sampleRate = 48000.0;
     int bufferSize = 256;
+    int failedOpens = 0; // devices made of it that fail to open before one opens
 };
 
 class FakeAudioDevice : public juce::AudioIODevice
@@ -130,19 +131,24 @@ private:
     juce::AudioIODeviceCallback* callback = nullptr;
 };
 
+// silentScans plays a device server that answers late: that many scans list no devices.
 class FakeDeviceType : public juce::AudioIODeviceType
 {
 public:
-    FakeDeviceType (const juce::String& typeName, std::vector<FakeDeviceInfo> deviceInfos, int defaultIndex = 0)
-        : juce::AudioIODeviceType (typeName), infos (std::move (deviceInfos)), defaultDevice (defaultIndex)
+    FakeDeviceType (const juce::String& typeName, std::vector<FakeDeviceInfo> deviceInfos, int defaultIndex = 0, int silentScansFirst = 0)
+        : juce::AudioIODeviceType (typeName), infos (std::move (deviceInfos)), defaultDevice (defaultIndex), silentScans (silentScansFirst)
     {
     }
 
-    void scanForDevices() override {}
+    void scanForDevices() override { ++scans; }
+    int getScanCount() const { return scans; }
 
     juce::StringArray getDeviceNames (bool wantInputNames) const override
     {
         juce::StringArray names;
+
+        if (silentScans > 0 && scans <= silentScans)
+            return names;
 
         for (const auto& info : infos)
             if ((wantInputNames ? info.inputs : info.outputs) > 0)
@@ -167,9 +173,16 @@ public:
     {
         const auto& wanted = outputDeviceName.isNotEmpty() ? outputDeviceName : inputDeviceName;
 
-        for (const auto& info : infos)
-            if (info.name == wanted)
-                return new FakeAudioDevice (getTypeName(), info);
+        for (auto& info : infos)
+        {
+            if (info.name != wanted)
+                continue;
+
+            auto made = info;
+            made.opens = info.opens && info.failedOpens <= 0;
+            --info.failedOpens;
+            return new FakeAudioDevice (getTypeName(), made);
+        }
 
         return nullptr;
     }
@@ -177,6 +190,8 @@ public:
 private:
     std::vector<FakeDeviceInfo> infos;
     int defaultDevice = 0;
+    int silentScans = 0;
+    int scans = 0;
 };
 
 // A list of device types to hand to a holder or a window.
@@ -185,6 +200,7 @@ struct FakeDeviceTypeInfo
     juce::String name;
     std::vector<FakeDeviceInfo> devices;
     int defaultIndex = 0;
+    int silentScans = 0;
 };
 
 inline std::vector<std::unique_ptr<juce::AudioIODeviceType>> makeDeviceTypes (const std::vector<FakeDeviceTypeInfo>& types)
@@ -192,7 +208,7 @@ inline std::vector<std::unique_ptr<juce::AudioIODeviceType>> makeDeviceTypes (co
     std::vector<std::unique_ptr<juce::AudioIODeviceType>> result;
 
     for (const auto& type : types)
-        result.push_back (std::make_unique<FakeDeviceType> (type.name, type.devices, type.defaultIndex));
+        result.push_back (std::make_unique<FakeDeviceType> (type.name, type.devices, type.defaultIndex, type.silentScans));
 
     return result;
 }

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <thread>
 
-JackLevelMeter::JackLevelMeter()
+JackLevelMeter::JackLevelMeter (const std::string& clientName)
 {
-    client = jack_client_open ("glockwave-meter", JackNoStartServer, nullptr);
+    client = jack_client_open (clientName.c_str(), JackNoStartServer, nullptr);
 
     if (client == nullptr)
         return;

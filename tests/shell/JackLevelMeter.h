@@ -7,11 +7,12 @@
 #include <string>
 
 // A JACK client of this test process with two inputs that keeps the peak of what reaches
-// them: what a listener at the program's outputs would hear, in numbers.
+// them: what a listener at the program's outputs would hear, in numbers. Its name is one no
+// other test's client has (see JackClientOpeningTurn).
 class JackLevelMeter
 {
 public:
-    JackLevelMeter();
+    explicit JackLevelMeter (const std::string& clientName);
     ~JackLevelMeter();
 
     JackLevelMeter (const JackLevelMeter&) = delete;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 // What the program keeps between runs, seen from outside.
 namespace programRun
 {
@@ -15,6 +17,14 @@ inline juce::File dataFolder()
 inline juce::File settingsFile()
 {
     return dataFolder().getChildFile ("Glockwave.settings");
+}
+
+// Where a test writes the log of a program it starts: the folder of its own that
+// scripts/window-tests-at-once.sh gives each copy of a test, else the build folder.
+inline juce::File logFile (const char* name)
+{
+    const auto* folder = std::getenv ("GLOCKWAVE_TEST_LOG_FOLDER");
+    return juce::File (folder != nullptr && *folder != 0 ? folder : GLOCKWAVE_TEST_OUTPUT_FOLDER).getChildFile (name);
 }
 
 // A settings file that chooses JACK's "system" device, as the settings panel would.

@@ -1,4 +1,4 @@
-#include "ChildProgram.h"
+#include "JackDummyServer.h"
 #include "PluginProjectAudioProcessor.h"
 #include "ProgramRunSupport.h"
 #include "StandaloneFilterApp.h"
@@ -19,6 +19,10 @@ struct Observations
 };
 
 Observations observed;
+
+// Held from the start until the device plays: by then the window, whose settings page scans
+// JACK too, is built.
+JackClientOpeningTurn* startTurn = nullptr;
 
 // Plays the running program from its message thread, as a user at the screen keyboard
 // would, then opens the settings dialog and asks the program to quit the way the system
@@ -54,6 +58,7 @@ private:
             case Step::waitingForDevice:
                 if (auto* device = holder->deviceManager.getCurrentAudioDevice(); device != nullptr && device->isPlaying())
                 {
+                    startTurn->release();
                     observed.deviceType = device->getTypeName();
                     observed.deviceName = device->getName();
                     observed.peakBeforeNote = processor.getPublishedPeak();
@@ -116,9 +121,12 @@ private:
 // a dialog open closes the dialog and saves the settings.
 TEST (StandaloneApplication, PlaysANoteThroughJackAndQuitsInOrderWithADialogOpen)
 {
-    JackDummyServer jack;
+    JackDummyServer jack (programRun::logFile ("jackd-standalone-application.log").getFullPathName().toStdString());
     ASSERT_TRUE (jack.isRunning()) << "jackd did not start";
     programRun::chooseJackDevice();
+
+    JackClientOpeningTurn turn;
+    startTurn = &turn;
 
     juce::JUCEApplicationBase::createInstance = [] () -> juce::JUCEApplicationBase* {
         new ProgramDriver();

@@ -23,6 +23,16 @@ struct FallbackCase
     std::vector<FakeDeviceTypeInfo> types;
     juce::String expectedType, expectedDevice;
 };
+
+// What the program writes to its log while it is in place.
+struct LogCapture : juce::Logger
+{
+    LogCapture() { juce::Logger::setCurrentLogger (this); }
+    ~LogCapture() override { juce::Logger::setCurrentLogger (nullptr); }
+    void logMessage (const juce::String& message) override { lines.add (message); }
+
+    juce::StringArray lines;
+};
 } // namespace
 
 TEST_F (ShellTest, HolderFallsBackToTheSystemDeviceTypeWhenNothingOpens)
@@ -61,6 +71,60 @@ TEST_F (ShellTest, HolderFallsBackToTheSystemDeviceTypeWhenNothingOpens)
             EXPECT_TRUE (device->isPlaying());
         }
     }
+}
+
+// The device the settings name, on a server that answers late: the holder scans its type
+// again for a while, and plays through it once it answers; when it never does, the program
+// says what it plays through instead.
+TEST_F (ShellTest, HolderLooksAgainForASavedDeviceWhoseServerAnswersLate)
+{
+    const struct
+    {
+        const char* what;
+        int silentScans;
+        int failedOpens;
+        std::vector<FakeDeviceInfo> serverDevices;
+        juce::String expectedDevice;
+        bool scansAgain;
+        juce::String expectedLog;
+    } cases[] = {
+        { "answers at once", 0, 0, { { "system" } }, "system", false, {} },
+        { "answers at the third scan", 2, 0, { { "system" } }, "system", true, {} },
+        { "lists the device, which opens at the fourth try", 0, 3, { { "system" } }, "system", true, {} },
+        { "never answers", 1000, 0, { { "system" } }, "Card", true,
+          "The saved audio device \"system\" (Server) did not open; the program plays through \"Card\" (Sound card)." },
+        { "answers without the device, as when it was unplugged: no waiting", 0, 0, { { "other" } }, "other", false,
+          "The saved audio device \"system\" (Server) did not open; the program plays through \"other\" (Server)." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto devices = c.serverDevices;
+        devices.front().failedOpens = c.failedOpens;
+        settings->setValue ("audioSetup", R"(<DEVICESETUP deviceType="Server" audioOutputDeviceName="system"/>)");
+
+        const LogCapture log;
+        auto holder = makeHolder ({ { "Server", devices, 0, c.silentScans }, { "Sound card", { { "Card" } } } });
+
+        ASSERT_NE (fakeDevice (*holder), nullptr);
+        EXPECT_EQ (fakeDevice (*holder)->getName(), c.expectedDevice);
+        EXPECT_TRUE (fakeDevice (*holder)->isPlaying());
+        EXPECT_EQ (log.lines.joinIntoString ("\n"), c.expectedLog);
+
+        const auto* server = dynamic_cast<FakeDeviceType*> (holder->deviceManager.getAvailableDeviceTypes().getFirst());
+        ASSERT_NE (server, nullptr);
+        EXPECT_EQ (server->getScanCount() > 1, c.scansAgain) << server->getScanCount() << " scans";
+    }
+}
+
+// With no device anywhere, the program says so rather than play nowhere unnoticed.
+TEST_F (ShellTest, HolderSaysSoWhenNoDeviceOpens)
+{
+    const LogCapture log;
+    auto holder = makeHolder ({ { "Other", {} } });
+    EXPECT_EQ (holder->deviceManager.getCurrentAudioDevice(), nullptr);
+    EXPECT_EQ (log.lines.joinIntoString ("\n"), "No audio device is open.");
 }
 
 TEST_F (ShellTest, HolderPreparesTheProcessorForTheDevice)

@@ -1,4 +1,5 @@
 #include "ChildProgram.h"
+#include "JackDummyServer.h"
 #include "JackLevelMeter.h"
 #include "ProgramRunSupport.h"
 #include "ReviewPictures.h"
@@ -10,8 +11,11 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 namespace
 {
@@ -37,20 +41,18 @@ bool writePng (const WindowCapture& capture, const juce::File& file)
     return out.openedOk() && juce::PNGImageFormat().writeImageToStream (toImage (capture), out);
 }
 
-bool playsIntoJack()
+bool playsIntoJack (const JackDummyServer& jack)
 {
-    const auto ports = JackDummyServer::portsAndConnections();
+    const auto ports = jack.portsAndConnections();
     return ports.find ("Glockwave:out_1\n   system:playback_1") != std::string::npos
         && ports.find ("Glockwave:out_2\n   system:playback_2") != std::string::npos;
 }
 
-// Until the program plays into JACK or ends. One query decides: a query that gets no answer
-// on a busy machine is asked again, never read as the program's failure.
-bool waitUntilPlayingIntoJack (ChildProgram& program)
+// Until the program plays into JACK or ends.
+bool waitUntilPlayingIntoJack (const JackDummyServer& jack, ChildProgram& program)
 {
-    bool playing = false;
-    waitFor ([&] { return (playing = playsIntoJack()) || ! program.isRunning(); });
-    return playing || playsIntoJack();
+    waitFor ([&] { return playsIntoJack (jack) || ! program.isRunning(); });
+    return playsIntoJack (jack);
 }
 
 // The window is shown after the devices started; it is painted when it shows more than its
@@ -78,17 +80,19 @@ void quitByInterrupt (ChildProgram& program, const juce::File& log)
 // window, and quits in order on an interrupt, the way it quits when asked to from outside.
 TEST (StandaloneProgram, RunsOnJackShowsItsWindowAndSavesItsSettingsOnInterrupt)
 {
-    JackDummyServer jack;
+    JackDummyServer jack (programRun::logFile ("jackd-standalone-run.log").getFullPathName().toStdString());
     ASSERT_TRUE (jack.isRunning()) << "jackd did not start";
     programRun::chooseJackDevice();
 
-    const juce::File log (GLOCKWAVE_TEST_OUTPUT_FOLDER "/glockwave-standalone-run.log");
+    const auto log = programRun::logFile ("glockwave-standalone-run.log");
+    JackClientOpeningTurn turn;
     ChildProgram program ({ GLOCKWAVE_STANDALONE_PROGRAM }, log.getFullPathName().toStdString());
 
-    ASSERT_TRUE (waitUntilPlayingIntoJack (program))
-        << JackDummyServer::portsAndConnections() << log.loadFileAsString();
+    ASSERT_TRUE (waitUntilPlayingIntoJack (jack, program)) << jack.portsAndConnections() << log.loadFileAsString();
 
+    // The window is built after the device opened; its settings page scans JACK too.
     const auto capture = paintedWindow();
+    turn.release();
     EXPECT_TRUE (capture.has_value());
 
     if (capture.has_value())
@@ -100,8 +104,29 @@ TEST (StandaloneProgram, RunsOnJackShowsItsWindowAndSavesItsSettingsOnInterrupt)
 
     quitByInterrupt (program, log);
 
-    EXPECT_EQ (JackDummyServer::portsAndConnections().find ("Glockwave:"), std::string::npos) << "the program's JACK client is gone";
+    EXPECT_TRUE (waitFor ([&] { return jack.portsAndConnections().find ("Glockwave:") == std::string::npos; }))
+        << "the program's JACK client is gone";
     programRun::expectSavedSettings (programRun::readSettings());
+}
+
+// The saved JACK device on a server that never answers, here one that is not there: the
+// program looks for it a while, then says in its log that it did not open and what it plays
+// through instead, and runs on.
+TEST (StandaloneProgram, SaysSoWhenTheSavedJackDeviceDoesNotOpen)
+{
+    // A server name that no server of the machine has.
+    ::setenv ("JACK_DEFAULT_SERVER", ("glockwave-test-absent-" + std::to_string (::getpid())).c_str(), 1);
+    ::setenv ("JACK_NO_START_SERVER", "1", 1);
+    programRun::chooseJackDevice();
+
+    const auto log = programRun::logFile ("glockwave-standalone-no-jack.log");
+    ChildProgram program ({ GLOCKWAVE_STANDALONE_PROGRAM }, log.getFullPathName().toStdString());
+
+    const auto saidSo = [&] { return log.loadFileAsString().contains ("The saved audio device \"system\" (JACK) did not open; "); };
+    EXPECT_TRUE (waitFor ([&] { return saidSo() || ! program.isRunning(); }) && saidSo()) << log.loadFileAsString();
+    EXPECT_TRUE (paintedWindow().has_value());
+
+    quitByInterrupt (program, log);
 }
 
 // A settings file on which JUCE's XML parser hangs is moved aside before the program reads
@@ -113,7 +138,7 @@ TEST (StandaloneProgram, StartsAfreshBesideASettingsFileItCannotRead)
     const std::string hostile = "<PROPERTIES><?" "?>x";
     ASSERT_TRUE (programRun::settingsFile().replaceWithData (hostile.data(), hostile.size()));
 
-    const juce::File log (GLOCKWAVE_TEST_OUTPUT_FOLDER "/glockwave-standalone-fresh-settings.log");
+    const auto log = programRun::logFile ("glockwave-standalone-fresh-settings.log");
     ChildProgram program ({ GLOCKWAVE_STANDALONE_PROGRAM }, log.getFullPathName().toStdString());
 
     EXPECT_TRUE (waitFor ([&] {
@@ -140,15 +165,17 @@ TEST (StandaloneProgram, StartsAfreshBesideASettingsFileItCannotRead)
 // button was clicked first.
 TEST (StandaloneProgram, ABarClickedInItsWindowSoundsAndThePedalButtonSustainsIt)
 {
-    JackDummyServer jack;
+    JackDummyServer jack (programRun::logFile ("jackd-standalone-play.log").getFullPathName().toStdString());
     ASSERT_TRUE (jack.isRunning()) << "jackd did not start";
     programRun::chooseJackDevice();
 
-    const juce::File log (GLOCKWAVE_TEST_OUTPUT_FOLDER "/glockwave-standalone-play.log");
+    const auto log = programRun::logFile ("glockwave-standalone-play.log");
+    JackClientOpeningTurn turn;
     ChildProgram program ({ GLOCKWAVE_STANDALONE_PROGRAM }, log.getFullPathName().toStdString());
-    ASSERT_TRUE (waitUntilPlayingIntoJack (program)) << log.loadFileAsString();
+    ASSERT_TRUE (waitUntilPlayingIntoJack (jack, program)) << jack.portsAndConnections() << log.loadFileAsString();
 
     const auto window = paintedWindow();
+    turn.release();
     ASSERT_TRUE (window.has_value());
 
     // The editor fills the window below the title bar, inside a border as wide at the bottom
@@ -158,7 +185,10 @@ TEST (StandaloneProgram, ABarClickedInItsWindowSoundsAndThePedalButtonSustainsIt
     const auto bar60 = page + juce::Point<int> (211, 130 + 191 + 130); // low on the bar of middle C
     const auto pedal = page + juce::Point<int> (945 + 27, 450 + 30);
 
-    JackLevelMeter meter;
+    // The clicks would otherwise wait, now and then, for an event that never comes.
+    const WindowEventNudger nudger ("Glockwave");
+
+    JackLevelMeter meter (jack.getName() + "-meter");
     ASSERT_TRUE (meter.isOpen());
     ASSERT_TRUE (meter.listenTo ("Glockwave:out_1", "Glockwave:out_2"));
 
@@ -217,7 +247,7 @@ TEST (StandaloneProgram, ABarClickedInItsWindowSoundsAndThePedalButtonSustainsIt
 // interrupt, and at once; the limit here only catches a hang (the lookups wait a minute).
 TEST (StandaloneProgram, QuitsAtOnceWhileItsNameLookupsNeverAnswer)
 {
-    const juce::File log (GLOCKWAVE_TEST_OUTPUT_FOLDER "/glockwave-standalone-stalled-lookup.log");
+    const auto log = programRun::logFile ("glockwave-standalone-stalled-lookup.log");
     ChildProgram program ({ GLOCKWAVE_STALLED_SERVER_PROGRAM }, log.getFullPathName().toStdString());
 
     const auto stalledLookups = [&] {
