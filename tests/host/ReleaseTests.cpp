@@ -260,18 +260,6 @@ INSTANTIATE_TEST_SUITE_P (ControllersPedalAndRates, PanicThroughHost,
 
 namespace
 {
-int sampleAt (double seconds, double rate) { return (int) std::lround (seconds * rate); }
-
-std::vector<TimedMessage> messagesAt (const std::vector<Event>& events, double rate)
-{
-    std::vector<TimedMessage> timed;
-
-    for (const auto& e : events)
-        timed.push_back ({ sampleAt (e.seconds, rate), e.message });
-
-    return timed;
-}
-
 constexpr int tremoloSwitch = 3;
 
 // What a player and a host do around all sound off (120). With a struck note, that note
@@ -347,36 +335,38 @@ TEST_P (AllSoundOffThroughHost, SilencesWhatSoundedAndSparesWhatIsStruck)
 {
     const auto& [c, at] = GetParam();
     const double rate = at.sampleRate;
-    const int end = sampleAt (2.0, rate);
+    // Events fall on their own samples, not on block starts.
+    const Timeline time { rate, 1 };
+    const int end = time.at (2.0);
 
     std::vector<TimedAutomation> automation;
     float switchValue = 1.0f;
 
     for (double t : c.tremoloSwitches)
     {
-        automation.push_back ({ sampleAt (t, rate), tremoloSwitch, switchValue });
+        automation.push_back ({ time.at (t), tremoloSwitch, switchValue });
         switchValue = 1.0f - switchValue;
     }
 
     HostedGlockwave host (rate, at.blockSize);
-    const auto out = host.render (end, messagesAt (c.before + c.struck, rate), automation);
+    const auto out = host.render (end, time.messages (c.before + c.struck), automation);
 
     const auto firstAllSoundOff = std::find_if (c.before.begin(), c.before.end(), [] (const Event& e) { return e.message.isAllSoundOff(); });
     ASSERT_NE (firstAllSoundOff, c.before.end());
 
     if (c.struck.empty())
     {
-        const int from = sampleAt (firstAllSoundOff->seconds, rate);
+        const int from = time.at (firstAllSoundOff->seconds);
         const int quietFrom = inaudibleFrom (out);
         std::printf ("below -90 dBFS %.3f s after the first 120\n", (quietFrom - from) / rate);
-        EXPECT_GT (peakOfBoth (out, from - sampleAt (0.1, rate), from), 0.01f) << "the chord sounded";
-        EXPECT_LE (quietFrom, from + sampleAt (0.1, rate));
+        EXPECT_GT (peakOfBoth (out, from - time.at (0.1), from), 0.01f) << "the chord sounded";
+        EXPECT_LE (quietFrom, from + time.at (0.1));
         return;
     }
 
-    const int onset = sampleAt (c.struck.front().seconds, rate);
+    const int onset = time.at (c.struck.front().seconds);
     HostedGlockwave alone (rate, at.blockSize);
-    const auto noteAlone = alone.render (end, messagesAt ((c.pedalDown ? pedalDownAtStart() : std::vector<Event> {}) + c.struck, rate));
+    const auto noteAlone = alone.render (end, time.messages ((c.pedalDown ? pedalDownAtStart() : std::vector<Event> {}) + c.struck));
 
     const bool nothingSounded = std::none_of (c.before.begin(), c.before.end(), [] (const Event& e) { return e.message.isNoteOn(); });
 
@@ -393,11 +383,11 @@ TEST_P (AllSoundOffThroughHost, SilencesWhatSoundedAndSparesWhatIsStruck)
 
     // The struck note is what the render holds beyond the same render without it.
     HostedGlockwave without (rate, at.blockSize);
-    const auto note = minus (out, without.render (end, messagesAt (c.before, rate)));
-    const int window = sampleAt (0.005, rate);
+    const auto note = minus (out, without.render (end, time.messages (c.before)));
+    const int window = time.at (0.005);
     double worst = 0.0;
 
-    for (int from = onset; from + window <= onset + sampleAt (0.5, rate); from += window)
+    for (int from = onset; from + window <= onset + time.at (0.5); from += window)
     {
         const double difference = windowDb (note, from, from + window) - windowDb (noteAlone, from, from + window);
         worst = std::max (worst, std::abs (difference));

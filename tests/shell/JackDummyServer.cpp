@@ -41,13 +41,14 @@ JackDummyServer::JackDummyServer (const std::string& outputFile)
     // Only a guard against a server that never comes: a busy machine starts it slowly.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
     const auto clientName = name + "-ports";
+    const auto hasOutputs = [this] { return client != nullptr && jack_port_by_name (client, "system:playback_1") != nullptr; };
 
     while (server->isRunning() && std::chrono::steady_clock::now() < deadline)
     {
         if (client == nullptr)
             client = jack_client_open (clientName.c_str(), JackNoStartServer, nullptr);
 
-        if (client != nullptr && jack_port_by_name (client, "system:playback_1") != nullptr)
+        if (hasOutputs())
             break;
 
         std::this_thread::sleep_for (std::chrono::milliseconds (50));
@@ -55,7 +56,7 @@ JackDummyServer::JackDummyServer (const std::string& outputFile)
 
     serverStarting = false;
 
-    if (client != nullptr && jack_port_by_name (client, "system:playback_1") == nullptr)
+    if (client != nullptr && ! hasOutputs())
     {
         jack_client_close (client);
         client = nullptr;
