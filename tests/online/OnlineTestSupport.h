@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace OnlineTest
@@ -14,11 +15,11 @@ using WidgetTest::pumpMessages;
 using WidgetTest::pumpMessagesUntil;
 using WidgetTest::snapshot;
 
-// A folder of its own under the temporary folder, removed at the end.
+// A folder of its own under the temporary folder, removed at the end. mkdtemp names and
+// makes it in one step: tests in other processes make theirs at the same moment.
 class TemporaryFolder
 {
 public:
-    TemporaryFolder() { folder.createDirectory(); }
     ~TemporaryFolder() { folder.deleteRecursively(); }
 
     const juce::File& get() const noexcept { return folder; }
@@ -26,8 +27,13 @@ public:
     juce::String path() const { return folder.getFullPathName() + juce::File::getSeparatorString(); }
 
 private:
-    const juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                  .getNonexistentChildFile ("glockwave-online", {}, false);
+    static juce::File makeFolder()
+    {
+        auto name = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("glockwave-online-XXXXXX").getFullPathName().toStdString();
+        return ::mkdtemp (name.data()) != nullptr ? juce::File (name) : juce::File();
+    }
+
+    const juce::File folder = makeFolder();
 };
 
 // Once every worker has ended, every reply waits in the message queue, and the message loop
