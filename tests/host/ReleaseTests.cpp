@@ -330,12 +330,13 @@ StereoSignal minus (StereoSignal a, const StereoSignal& b)
 // All sound off acts where it arrives, on what sounds then: a note struck with it or after it
 // sounds as it does alone in every 5 ms, dry and in the room (bit for bit when nothing
 // sounded), and however many 120s or tremolo switches come, what sounded is below -90 dBFS
-// within 0.1 s of the first.
+// within 0.1 s of the first. Through the wrapper a 120 arrives at the start of the block that
+// holds its sample (ControllersThroughHost), so it acts before a note of that block.
 TEST_P (AllSoundOffThroughHost, SilencesWhatSoundedAndSparesWhatIsStruck)
 {
     const auto& [c, at] = GetParam();
     const double rate = at.sampleRate;
-    // Events fall on their own samples, not on block starts.
+    // Events go into the blocks at their own samples, not at block starts.
     const Timeline time { rate, 1 };
     const int end = time.at (2.0);
 
@@ -401,3 +402,28 @@ INSTANTIATE_TEST_SUITE_P (PlayerAndHost, AllSoundOffThroughHost,
                           testing::Combine (testing::ValuesIn (allSoundOffCases),
                                             testing::Values (RenderCase { 44100.0, 512 }, RenderCase { 96000.0, 64 })),
                           [] (const auto& info) { return std::string (std::get<0> (info.param).name) + std::get<1> (info.param).name(); });
+
+// A MIDI controller reaches a VST3 plug-in as a change of one of the wrapper's controller
+// parameters. JUCE's VST3 hosting gives every parameter change the start of its block (and
+// passes only the last value in a block), so a controller acts at the start of the block that
+// holds it: a 120 on a block's first sample and one on its last render alike. Notes keep
+// their own samples.
+TEST (ControllersThroughHost, ActAtTheStartOfTheirBlock)
+{
+    constexpr double rate = 44100.0;
+    constexpr int blockSize = 512, first = 40 * blockSize, last = first + blockSize - 1, end = first + 16 * blockSize;
+    const auto renderWith = [&] (const juce::MidiMessage& message, int at) {
+        std::vector<TimedMessage> messages { { at, message } };
+
+        for (int note : { 60, 64, 67 })
+            messages.push_back ({ 0, noteOn (note) });
+
+        return HostedGlockwave (rate, blockSize).render (end, messages);
+    };
+
+    const auto atFirst = renderWith (controller (allSoundOff, 0), first);
+    EXPECT_GT (peakOfBoth (atFirst, first - blockSize, first), 0.01f) << "the chord sounded";
+    EXPECT_LT (peakOfBoth (atFirst, first + (int) (0.1 * rate), end), inaudible) << "the 120 acted";
+    EXPECT_EQ (atFirst.left, renderWith (controller (allSoundOff, 0), last).left);
+    EXPECT_NE (renderWith (noteOn (76), first).left, renderWith (noteOn (76), last).left);
+}
