@@ -427,3 +427,83 @@ TEST (ControllersThroughHost, ActAtTheStartOfTheirBlock)
     EXPECT_EQ (atFirst.left, renderWith (controller (allSoundOff, 0), last).left);
     EXPECT_NE (renderWith (noteOn (76), first).left, renderWith (noteOn (76), last).left);
 }
+
+namespace
+{
+constexpr int decayMode = 2, damperHardness = 7;
+
+// Every bar struck at once and let go at 0.1 s, a 120 at 3 s, when no bar sounds any
+// longer, and the pedal at 3.5 s. A bar stops sounding when its first mode falls below the
+// threshold, while its upper modes may still hold more; the pedal wakes every bar.
+struct ResidueCase
+{
+    const char* name;
+    std::vector<TimedAutomation> settings; // at the first sample
+};
+
+const std::vector<ResidueCase> residueCases {
+    { "DampedAsHardAsItGoes", { { 0, damperHardness, 1.0f } } },
+    { "RingingOutInMalletMode", { { 0, decayMode, 1.0f } } },
+};
+
+void PrintTo (const ResidueCase& c, std::ostream* os) { *os << c.name; }
+
+using ResidueParameters = std::tuple<ResidueCase, RenderCase>;
+
+class AllSoundOffResidueThroughHost : public testing::TestWithParam<ResidueParameters>
+{
+};
+
+std::vector<Event> everyBarStruckAndLetGo()
+{
+    std::vector<Event> events;
+
+    for (int note = 48; note <= 96; ++note)
+    {
+        events.push_back ({ 0.0, noteOn (note) });
+        events.push_back ({ 0.1, noteOff (note) });
+    }
+
+    return events;
+}
+} // namespace
+
+// What bars that no longer sound still hold is not rendered: a 120 that clears it changes no
+// sample before the pedal, and the pedal then wakes nothing, where without the 120 it brings
+// that back. Both controllers act at the start of their blocks (ControllersThroughHost).
+TEST_P (AllSoundOffResidueThroughHost, LeavesNothingForThePedalToWake)
+{
+    const auto& [c, at] = GetParam();
+    const double rate = at.sampleRate;
+    const Timeline time { rate, 1 };
+    const int allSoundOffAt = time.at (3.0), pedalAt = time.at (3.5), end = time.at (4.5);
+    const int pedalBlock = pedalAt / at.blockSize * at.blockSize;
+    const std::vector<Event> pedal { { 3.5, controller (64, 127) } };
+
+    HostedGlockwave host (rate, at.blockSize);
+    const auto out = host.render (end, time.messages (everyBarStruckAndLetGo() + std::vector<Event> { { 3.0, controller (allSoundOff, 0) } } + pedal), c.settings);
+    HostedGlockwave reference (rate, at.blockSize);
+    const auto without = reference.render (end, time.messages (everyBarStruckAndLetGo() + pedal), c.settings);
+
+    const auto dbfs = [] (float x) { return 20.0 * std::log10 (std::max (x, 1.0e-12f)); };
+    std::printf ("before the 120: %.1f dBFS; after the pedal: %.1f dBFS with the 120, %.1f dBFS without\n",
+                 dbfs (peakOfBoth (out, allSoundOffAt - time.at (0.1), allSoundOffAt)), dbfs (peakOfBoth (out, pedalBlock, end)),
+                 dbfs (peakOfBoth (without, pedalBlock, end)));
+
+    EXPECT_GT (peakOfBoth (out, 0, time.at (0.1)), 0.1f) << "every bar sounded";
+    EXPECT_LT (peakOfBoth (out, allSoundOffAt - time.at (0.1), allSoundOffAt), 1.0e-6f) << "nothing sounds at the 120";
+
+    for (int s = 0; s < pedalBlock; ++s)
+    {
+        ASSERT_EQ (out.left[(size_t) s], without.left[(size_t) s]) << "sample " << s;
+        ASSERT_EQ (out.right[(size_t) s], without.right[(size_t) s]) << "sample " << s;
+    }
+
+    EXPECT_GT (peakOfBoth (without, pedalBlock, end), 1.0e-6f) << "without the 120 the pedal wakes what the bars held";
+    EXPECT_LT (peakOfBoth (out, pedalBlock, end), 1.0e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P (SettingsAndRates, AllSoundOffResidueThroughHost,
+                          testing::Combine (testing::ValuesIn (residueCases),
+                                            testing::Values (RenderCase { 44100.0, 512 }, RenderCase { 96000.0, 64 })),
+                          [] (const auto& info) { return std::string (std::get<0> (info.param).name) + std::get<1> (info.param).name(); });
