@@ -178,6 +178,46 @@ BENCHMARK (BM_FullChainWithNotesInEveryBlock)
     ->Args ({ 44100, 64 })
     ->Args ({ 96000, 32 });
 
+// All sound off (120) every `every` output samples while nothing sounds, as a knob or a
+// program sending 120 in a stream gives it, against the same silence without it (every 0):
+// 16 in each block of 512, or one in every block of a single sample.
+void BM_AllSoundOffInSilence (benchmark::State& state)
+{
+    const auto rate = (double) state.range (0);
+    const auto blockSize = (int) state.range (1);
+    const auto every = (int) state.range (2);
+
+    auto processorOwner = preparedProcessor (rate, blockSize);
+    auto& processor = *processorOwner;
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer stream, midi;
+
+    for (int s = 0; every > 0 && s < blockSize; s += every)
+        stream.addEvent (juce::MidiMessage::allSoundOff (1), s);
+
+    midi.ensureSize (2048);
+    std::int64_t samples = 0;
+
+    for (auto _ : state)
+    {
+        midi.clear();
+        midi.addEvents (stream, 0, -1, 0);
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getWritePointer (0));
+        benchmark::ClobberMemory();
+        samples += blockSize;
+    }
+
+    setRateCounters (state, samples, rate);
+}
+
+BENCHMARK (BM_AllSoundOffInSilence)
+    ->ArgNames ({ "rate", "block", "every" })
+    ->Args ({ 44100, 512, 0 })
+    ->Args ({ 44100, 512, 32 })
+    ->Args ({ 44100, 1, 0 })
+    ->Args ({ 44100, 1, 1 });
+
 // The de-click fader alone, as the output loop runs it, per output sample: steady with no
 // jobs, or with a switch job every 17 blocks (about 0.2 s), so that it keeps waiting, fading
 // out, running the job and fading back in.

@@ -526,7 +526,6 @@ void PluginProjectAudioProcessor::renderOutput (juce::AudioBuffer<float>& buffer
     auto meter = outputGainMeter->begin();
     auto fader = declickFader->begin();
     int s = start;
-    knownSilent = false;
 
     while (s < end)
     {
@@ -621,7 +620,6 @@ void PluginProjectAudioProcessor::advanceUnheard (int numSamples)
         declickFader->process (fader);
 
     declickFader->end (fader);
-    knownSilent = false;
 }
 
 // The bypass begins: what the stages after the model hold would sound after it, with the
@@ -636,26 +634,30 @@ void PluginProjectAudioProcessor::silenceOutputStages()
 }
 
 // All sound off, where it arrives: what sounds now fades out in 50 ms beside what is struck
-// from now on, which starts from silence. With nothing sounding it changes nothing.
+// from now on, which starts from silence. With nothing sounding no sample heard changes, and
+// what the bars hold below hearing is cleared.
 void PluginProjectAudioProcessor::allSoundOff()
 {
     allSoundOffWaiting = false;
+
+    if (knownSilent)
+        return;
+
+    // Every place fades: the oldest is free within 50 ms, and takes all that sounds then.
+    if (! bypassing && fadingSound->isFull())
+    {
+        allSoundOffWaiting = true;
+        return;
+    }
+
     auto& model = *modelHandle->model;
 
-    if (! knownSilent && ! (model.isSilent (silenceFloor) && tremolo->isSilent (silenceFloor) && ambienceReverb->isSilent (silenceFloor)))
-    {
-        // Unheard while bypassed, where the stages after the model were cleared as it began.
-        if (bypassing)
-        {
-            model.silence();
-        }
-        else if (! fadingSound->take (model, *tremolo, *ambienceReverb))
-        {
-            // Every place fades: the oldest is free within 50 ms, and takes all that sounds then.
-            allSoundOffWaiting = true;
-            return;
-        }
-    }
+    if (model.isSilent (silenceFloor) && tremolo->isSilent (silenceFloor) && ambienceReverb->isSilent (silenceFloor))
+        model.clearResidue();
+    else if (bypassing)
+        model.silence(); // unheard: the stages after the model were cleared as the bypass began
+    else
+        fadingSound->take (model, *tremolo, *ambienceReverb);
 
     knownSilent = true;
 }

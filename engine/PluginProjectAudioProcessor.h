@@ -221,8 +221,11 @@ private:
     float heldLeft = 0.0f, heldRight = 0.0f;
 
     // Audio thread only: whether the host bypasses the blocks now; whether an all sound off
-    // waits for a place to fade in (every place was fading); and whether nothing has
-    // sounded since the last all sound off, which then need not look again.
+    // waits for a place to fade in (every place was fading); and whether nothing has been
+    // struck since the last all sound off, which then need not look again: only a stroke
+    // makes the chain sound, while the pedal, a release, a parameter, a program change or a
+    // bypass only change how what is there decays (the last all sound off cleared what the
+    // pedal could wake).
     bool bypassing = false;
     bool allSoundOffWaiting = false;
     bool knownSilent = false;

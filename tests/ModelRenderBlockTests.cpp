@@ -119,7 +119,7 @@ private:
 // One random event of any kind the model takes, applied to both models.
 void randomEvent (ModelPair& models, std::mt19937& rng)
 {
-    std::uniform_int_distribution<int> kind (0, 19), note (44, 100), velocity (0, 127);
+    std::uniform_int_distribution<int> kind (0, 20), note (44, 100), velocity (0, 127);
     std::uniform_real_distribution<float> value (0.0f, 1.0f);
     const int n = note (rng);
     const float x = value (rng);
@@ -144,6 +144,7 @@ void randomEvent (ModelPair& models, std::mt19937& rng)
         case 16: models.apply ([&] (VibraphoneModel& m) { m.setMetallicHit (x); }); break;
         case 17: models.apply ([&] (VibraphoneModel& m) { m.setHarmonic2 (x); }); break;
         case 18: models.apply ([&] (VibraphoneModel& m) { m.setMalletHardness (x); }); break;
+        case 19: models.apply ([&] (VibraphoneModel& m) { m.clearResidue(); }); break;
         default:
             models.apply ([&] (VibraphoneModel& m) {
                 m.setShortDecay (x);

@@ -940,7 +940,9 @@ TEST (AmbienceReverb, BusyGivesSilence)
 
 // A stage that takes over another's sound goes on with it to the bit, as the other would
 // have, while the other is left silent: the model with its bars and output path (a chord
-// struck and half sounding), the tremolo with its filters and phase, the room with its delays.
+// struck and half sounding, one bar's mallet still moving), the tremolo with its filters and phase, the room with its delays.
+// The taker starts from the defaults, as a fade's copies do, and the other plays with other
+// settings, which the sound goes on with.
 TEST (TakingTheSound, GoesOnToTheBitAndLeavesTheOtherSilent)
 {
     constexpr float rate = 44100.0f;
@@ -956,14 +958,21 @@ TEST (TakingTheSound, GoesOnToTheBitAndLeavesTheOtherSilent)
 
         for (auto* m : { played.get(), taken.get() })
         {
+            m->setMicStereoSpread (0.9f);
+            m->setMetallicHit (0.9f);
+            m->setHarmonic2 (0.1f);
+            m->setMalletHardness (0.9f);
             m->setSustainPedal (true);
             for (int note : { 48, 60, 67, 76, 96 })
                 m->noteOn (note, 100);
 
             std::vector<float> l (n), r (n);
             m->renderBlock (l.data(), r.data(), n);
+            m->noteOn (84, 100);
+            m->renderBlock (l.data(), r.data(), 4);
         }
 
+        ASSERT_NE (taken->getMallets().state[84 - vibraphone::firstNote], MalletExciter::idle);
         taker->takeSoundFrom (*taken);
         EXPECT_FALSE (taker->isSilent (silentFloor));
         EXPECT_TRUE (taken->isSilent (silentFloor));
@@ -984,14 +993,12 @@ TEST (TakingTheSound, GoesOnToTheBitAndLeavesTheOtherSilent)
         Tremolo played, taken, taker;
 
         for (auto* t : { &played, &taken, &taker })
-        {
             t->prepare (rate);
-            t->setRate (5.0f);
-        }
 
         const auto x = noise (2 * n, 3, 0.5f);
         for (auto* t : { &played, &taken })
         {
+            t->setRate (5.0f);
             t->on = true;
             for (int s = 0; s < n; ++s)
             {
@@ -1022,7 +1029,15 @@ TEST (TakingTheSound, GoesOnToTheBitAndLeavesTheOtherSilent)
         {
             room->reserve (48000.0f, 1.0f);
             room->prepare (rate);
+        }
+
+        for (auto* room : { &played, &taken })
+        {
             room->setSize (0.55f);
+            room->wet.store (1.2f);
+            room->feedback = 0.0085f;
+            room->dampingCoefA = room->dampingCoefB = 0.985f;
+            room->dampingInputA = room->dampingInputB = 1.0f - 0.985f;
         }
 
         const auto x = noise (n, 5, 0.5f);

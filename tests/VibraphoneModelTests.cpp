@@ -575,6 +575,83 @@ TEST (VibraphoneModel, StrikingARingingBarKeepsItsStatesAndRestartsTheMallet)
     EXPECT_EQ (model.getMallets().level[bar], -model.getMallets().riseStep[bar]);
 }
 
+namespace
+{
+bool holdsNothing (const VibraphoneModel& model, int note)
+{
+    for (int m = 1; m <= 3; ++m)
+        if (model.getMode (m).s1[barOf (note)] != 0.0f || model.getMode (m).s2[barOf (note)] != 0.0f)
+            return false;
+
+    return true;
+}
+
+bool holdsTheSame (const VibraphoneModel& a, const VibraphoneModel& b, int note)
+{
+    for (int m = 1; m <= 3; ++m)
+        if (a.getMode (m).s1[barOf (note)] != b.getMode (m).s1[barOf (note)] || a.getMode (m).s2[barOf (note)] != b.getMode (m).s2[barOf (note)])
+            return false;
+
+    return true;
+}
+} // namespace
+
+// Bars damped hard stop sounding while their upper modes still hold something. Clearing that
+// changes no output sample: bar 60, silent already, is cleared at once; bars 72 and 84, still
+// sounding, go on, 72 is cleared when it stops and 84, struck again before, keeps what it has.
+TEST (VibraphoneModel, ClearingWhatBarsHoldBelowHearingChangesNoSample)
+{
+    VibraphoneModel cleared, kept;
+    std::vector<float> a (64), b (64), c (64), d (64);
+    bool sameOutput = true;
+
+    const auto both = [&] (auto&& action) { action (cleared); action (kept); };
+    const auto renderUntil = [&] (auto&& done) {
+        for (int chunks = 0; ! done() && chunks < 100000; ++chunks)
+        {
+            cleared.renderBlock (a.data(), b.data(), 64);
+            kept.renderBlock (c.data(), d.data(), 64);
+            sameOutput = sameOutput && a == c && b == d;
+        }
+    };
+
+    both ([] (VibraphoneModel& m) {
+        m.init (44100.0f, 440.0f);
+        m.setDamperHardness (1.0f);
+        m.noteOn (60, 100);
+        m.noteOff (60, false);
+    });
+    renderUntil ([&] { return ! kept.isSounding (60); });
+
+    both ([] (VibraphoneModel& m) {
+        for (int note : { 72, 84 })
+        {
+            m.noteOn (note, 100);
+            m.noteOff (note, false);
+        }
+    });
+    renderUntil ([&] { return kept.getMode (1).env[barOf (72)] < 0.01f; });
+    ASSERT_TRUE (kept.isSounding (72) && kept.isSounding (84));
+    ASSERT_FALSE (holdsNothing (kept, 60)) << "what the pedal could wake";
+
+    cleared.clearResidue();
+    EXPECT_TRUE (holdsNothing (cleared, 60));
+    EXPECT_TRUE (holdsTheSame (cleared, kept, 72) && holdsTheSame (cleared, kept, 84));
+
+    both ([] (VibraphoneModel& m) {
+        m.noteOn (84, 100);
+        m.noteOff (84, false);
+    });
+    renderUntil ([&] { return ! kept.isSounding (72) && ! kept.isSounding (84); });
+
+    EXPECT_FALSE (cleared.isSounding (72) || cleared.isSounding (84));
+    EXPECT_TRUE (holdsNothing (cleared, 72));
+    EXPECT_FALSE (holdsNothing (kept, 72));
+    EXPECT_TRUE (holdsTheSame (cleared, kept, 84));
+    EXPECT_FALSE (holdsNothing (kept, 84));
+    EXPECT_TRUE (sameOutput);
+}
+
 TEST (VibraphoneModel, NotesOutsideTheBarsChangeNothing)
 {
     VibraphoneModel touched, untouched;

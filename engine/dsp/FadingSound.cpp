@@ -26,10 +26,10 @@ void FadingSound::prepare (float rate)
     step = 1.0f / (float) length;
 }
 
-bool FadingSound::take (VibraphoneModel& model, Tremolo& tremolo, AmbienceReverb& room)
+void FadingSound::take (VibraphoneModel& model, Tremolo& tremolo, AmbienceReverb& room)
 {
-    if (count == maxFades)
-        return false;
+    if (isFull())
+        return;
 
     auto& fade = nth (count);
     fade.model.takeSoundFrom (model);
@@ -37,7 +37,6 @@ bool FadingSound::take (VibraphoneModel& model, Tremolo& tremolo, AmbienceReverb
     fade.room.takeSoundFrom (room);
     fade.remaining = length;
     ++count;
-    return true;
 }
 
 void FadingSound::renderModels (int n)

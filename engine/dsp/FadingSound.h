@@ -27,10 +27,11 @@ public:
     void prepare (float rate);
 
     bool isFading() const { return count > 0; }
+    bool isFull() const { return count == maxFades; }
 
     // Takes over what the model, the tremolo and the room sound now, leaving them silent,
-    // and starts to fade it out; takes nothing and returns false when every place fades.
-    bool take (VibraphoneModel& model, Tremolo& tremolo, AmbienceReverb& room);
+    // and starts to fade it out. A place must be free (not isFull).
+    void take (VibraphoneModel& model, Tremolo& tremolo, AmbienceReverb& room);
 
     // The next n model samples of every fade's bars.
     void renderModels (int n);

@@ -54,6 +54,7 @@ void VibraphoneModel::init (float rate, float concertPitch)
 
     std::fill (std::begin (sounding), std::end (sounding), false);
     std::fill (std::begin (released), std::end (released), true);
+    clearWhenStopped = 0;
 
     const float d = 44100.0f / rate;
     leftFilter.init (0.12f, 0.0f, d);
@@ -136,6 +137,7 @@ void VibraphoneModel::noteOn (int note, int velocity)
 
     sounding[note] = true;
     released[note] = false;
+    clearWhenStopped &= ~(std::uint64_t { 1 } << i);
 }
 
 void VibraphoneModel::dampNote (int note)
@@ -239,18 +241,33 @@ void VibraphoneModel::releaseHeldKeys()
             noteOff (note, false);
 }
 
+void VibraphoneModel::clearBar (int i)
+{
+    for (auto* mode : { &mode1, &mode2, &mode3 })
+        mode->s1[i] = mode->s2[i] = mode->env[i] = 0.0f;
+
+    mallets.state[i] = MalletExciter::idle;
+    mallets.level[i] = 0.0f;
+}
+
+void VibraphoneModel::clearStoppedBars (std::uint64_t stopped)
+{
+    clearWhenStopped &= ~stopped;
+
+    for (int i = 0; i < numBars; ++i)
+        if (((stopped >> i) & 1) != 0)
+            clearBar (i);
+}
+
 void VibraphoneModel::silence()
 {
     for (int i = 0; i < numBars; ++i)
     {
-        for (auto* mode : { &mode1, &mode2, &mode3 })
-            mode->s1[i] = mode->s2[i] = mode->env[i] = 0.0f;
-
-        mallets.state[i] = MalletExciter::idle;
-        mallets.level[i] = 0.0f;
+        clearBar (i);
         sounding[firstNote + i] = false;
     }
 
+    clearWhenStopped = 0;
     leftDelay.clear();
     rightDelay.clear();
 
@@ -301,6 +318,19 @@ bool VibraphoneModel::isSilent (float floor) const
 
     return leftFilter.isBelow (floor) && rightFilter.isBelow (floor) && modeSumFilter.isBelow (floor)
            && clickFilter.isBelow (floor) && leftDelay.isBelow (floor) && rightDelay.isBelow (floor);
+}
+
+void VibraphoneModel::clearResidue()
+{
+    clearWhenStopped = 0;
+
+    for (int i = 0; i < numBars; ++i)
+    {
+        if (sounding[firstNote + i])
+            clearWhenStopped |= std::uint64_t { 1 } << i;
+        else
+            clearBar (i);
+    }
 }
 
 void VibraphoneModel::renderCommon (float P, float Q, float U, float X, float& left, float& right)
@@ -388,7 +418,12 @@ void VibraphoneModel::renderSample (float& left, float& right)
         Q += b * panLeft[i];
 
         if (mode1.env[i] < 0.000001f)
+        {
             sounding[note] = false;
+
+            if (const auto bit = std::uint64_t { 1 } << i; (clearWhenStopped & bit) != 0)
+                clearStoppedBars (bit);
+        }
     }
 
     renderCommon (P, Q, U, X, left, right);
@@ -406,10 +441,16 @@ void VibraphoneModel::renderBlock (float* left, float* right, int n)
     for (int i = 0; i < numBars; ++i)
         soundingBars |= (std::uint64_t) (sounding[firstNote + i] ? 1 : 0) << i;
 
+    const auto before = soundingBars;
     getBlockKernel() (state, values, soundingBars, left, right, n, barScratch);
 
     for (int i = 0; i < numBars; ++i)
         sounding[firstNote + i] = ((soundingBars >> i) & 1) != 0;
+
+    // A bar that stopped is no longer rendered: clearing it after the block is clearing it
+    // in the sample it stopped.
+    if (const auto stopped = before & ~soundingBars & clearWhenStopped; stopped != 0)
+        clearStoppedBars (stopped);
 }
 
 bool VibraphoneModel::isAnyBarSounding() const

@@ -84,6 +84,11 @@ public:
     // Whether every sounding bar rests and its resonators, like the output filters and
     // delays, hold nothing at or above `floor`.
     bool isSilent (float floor) const;
+    // All sound off with nothing to hear: what the bars hold below hearing is cleared, so that
+    // neither the pedal nor a stroke wakes it again. A bar that does not sound is not rendered
+    // and is cleared now; one that still sounds is cleared in the sample it stops, unless it is
+    // struck before. No output sample changes meanwhile.
+    void clearResidue();
     void dampNote (int note);
     void sustainNote (int bar);
     // A note-on below the velocity threshold: the key counts as released and the bar is damped.
@@ -139,6 +144,8 @@ public:
 private:
     void setStrokeRadii (int bar, float r);
     void addEnvelopes (int bar);
+    void clearBar (int bar);
+    void clearStoppedBars (std::uint64_t stopped);
     void renderCommon (float P, float Q, float U, float X, float& left, float& right);
 
     float sampleRate = 44100.0f;
@@ -146,6 +153,8 @@ private:
     bool pedalDown = false;
     bool sounding[128] {};
     bool released[128] {};
+    // Bars (bit i is bar i) to clear in the sample they stop sounding.
+    std::uint64_t clearWhenStopped = 0;
     std::atomic<bool> malletMode { false };
     float pan[vibraphone::paddedBars] {};
     float panLeft[vibraphone::paddedBars] {}; // 1 - pan, kept beside it

@@ -330,12 +330,13 @@ StereoSignal minus (StereoSignal a, const StereoSignal& b)
 // All sound off acts where it arrives, on what sounds then: a note struck with it or after it
 // sounds as it does alone in every 5 ms, dry and in the room (bit for bit when nothing
 // sounded), and however many 120s or tremolo switches come, what sounded is below -90 dBFS
-// within 0.1 s of the first.
+// within 0.1 s of the first. Through the wrapper a 120 arrives at the start of the block that
+// holds its sample (ControllersThroughHost), so it acts before a note of that block.
 TEST_P (AllSoundOffThroughHost, SilencesWhatSoundedAndSparesWhatIsStruck)
 {
     const auto& [c, at] = GetParam();
     const double rate = at.sampleRate;
-    // Events fall on their own samples, not on block starts.
+    // Events go into the blocks at their own samples, not at block starts.
     const Timeline time { rate, 1 };
     const int end = time.at (2.0);
 
@@ -399,5 +400,110 @@ TEST_P (AllSoundOffThroughHost, SilencesWhatSoundedAndSparesWhatIsStruck)
 
 INSTANTIATE_TEST_SUITE_P (PlayerAndHost, AllSoundOffThroughHost,
                           testing::Combine (testing::ValuesIn (allSoundOffCases),
+                                            testing::Values (RenderCase { 44100.0, 512 }, RenderCase { 96000.0, 64 })),
+                          [] (const auto& info) { return std::string (std::get<0> (info.param).name) + std::get<1> (info.param).name(); });
+
+// A MIDI controller reaches a VST3 plug-in as a change of one of the wrapper's controller
+// parameters. JUCE's VST3 hosting gives every parameter change the start of its block (and
+// passes only the last value in a block), so a controller acts at the start of the block that
+// holds it: a 120 on a block's first sample and one on its last render alike. Notes keep
+// their own samples.
+TEST (ControllersThroughHost, ActAtTheStartOfTheirBlock)
+{
+    constexpr double rate = 44100.0;
+    constexpr int blockSize = 512, first = 40 * blockSize, last = first + blockSize - 1, end = first + 16 * blockSize;
+    const auto renderWith = [&] (const juce::MidiMessage& message, int at) {
+        std::vector<TimedMessage> messages { { at, message } };
+
+        for (int note : { 60, 64, 67 })
+            messages.push_back ({ 0, noteOn (note) });
+
+        return HostedGlockwave (rate, blockSize).render (end, messages);
+    };
+
+    const auto atFirst = renderWith (controller (allSoundOff, 0), first);
+    EXPECT_GT (peakOfBoth (atFirst, first - blockSize, first), 0.01f) << "the chord sounded";
+    EXPECT_LT (peakOfBoth (atFirst, first + (int) (0.1 * rate), end), inaudible) << "the 120 acted";
+    EXPECT_EQ (atFirst.left, renderWith (controller (allSoundOff, 0), last).left);
+    EXPECT_NE (renderWith (noteOn (76), first).left, renderWith (noteOn (76), last).left);
+}
+
+namespace
+{
+constexpr int decayMode = 2, damperHardness = 7;
+
+// Every bar struck at once and let go at 0.1 s, a 120 at 3 s, when no bar sounds any
+// longer, and the pedal at 3.5 s. A bar stops sounding when its first mode falls below the
+// threshold, while its upper modes may still hold more; the pedal wakes every bar.
+struct ResidueCase
+{
+    const char* name;
+    std::vector<TimedAutomation> settings; // at the first sample
+};
+
+const std::vector<ResidueCase> residueCases {
+    { "DampedAsHardAsItGoes", { { 0, damperHardness, 1.0f } } },
+    { "RingingOutInMalletMode", { { 0, decayMode, 1.0f } } },
+};
+
+void PrintTo (const ResidueCase& c, std::ostream* os) { *os << c.name; }
+
+using ResidueParameters = std::tuple<ResidueCase, RenderCase>;
+
+class AllSoundOffResidueThroughHost : public testing::TestWithParam<ResidueParameters>
+{
+};
+
+std::vector<Event> everyBarStruckAndLetGo()
+{
+    std::vector<Event> events;
+
+    for (int note = 48; note <= 96; ++note)
+    {
+        events.push_back ({ 0.0, noteOn (note) });
+        events.push_back ({ 0.1, noteOff (note) });
+    }
+
+    return events;
+}
+} // namespace
+
+// What bars that no longer sound still hold is not rendered: a 120 that clears it changes no
+// sample before the pedal, and the pedal then wakes nothing, where without the 120 it brings
+// that back. Both controllers act at the start of their blocks (ControllersThroughHost).
+TEST_P (AllSoundOffResidueThroughHost, LeavesNothingForThePedalToWake)
+{
+    const auto& [c, at] = GetParam();
+    const double rate = at.sampleRate;
+    const Timeline time { rate, 1 };
+    const int allSoundOffAt = time.at (3.0), pedalAt = time.at (3.5), end = time.at (4.5);
+    const int pedalBlock = pedalAt / at.blockSize * at.blockSize;
+    const std::vector<Event> pedal { { 3.5, controller (64, 127) } };
+
+    HostedGlockwave host (rate, at.blockSize);
+    const auto out = host.render (end, time.messages (everyBarStruckAndLetGo() + std::vector<Event> { { 3.0, controller (allSoundOff, 0) } } + pedal), c.settings);
+    HostedGlockwave reference (rate, at.blockSize);
+    const auto without = reference.render (end, time.messages (everyBarStruckAndLetGo() + pedal), c.settings);
+
+    const auto dbfs = [] (float x) { return 20.0 * std::log10 (std::max (x, 1.0e-12f)); };
+    std::printf ("before the 120: %.1f dBFS; after the pedal: %.1f dBFS with the 120, %.1f dBFS without\n",
+                 dbfs (peakOfBoth (out, allSoundOffAt - time.at (0.1), allSoundOffAt)), dbfs (peakOfBoth (out, pedalBlock, end)),
+                 dbfs (peakOfBoth (without, pedalBlock, end)));
+
+    EXPECT_GT (peakOfBoth (out, 0, time.at (0.1)), 0.1f) << "every bar sounded";
+    EXPECT_LT (peakOfBoth (out, allSoundOffAt - time.at (0.1), allSoundOffAt), 1.0e-6f) << "nothing sounds at the 120";
+
+    for (int s = 0; s < pedalBlock; ++s)
+    {
+        ASSERT_EQ (out.left[(size_t) s], without.left[(size_t) s]) << "sample " << s;
+        ASSERT_EQ (out.right[(size_t) s], without.right[(size_t) s]) << "sample " << s;
+    }
+
+    EXPECT_GT (peakOfBoth (without, pedalBlock, end), 1.0e-6f) << "without the 120 the pedal wakes what the bars held";
+    EXPECT_LT (peakOfBoth (out, pedalBlock, end), 1.0e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P (SettingsAndRates, AllSoundOffResidueThroughHost,
+                          testing::Combine (testing::ValuesIn (residueCases),
                                             testing::Values (RenderCase { 44100.0, 512 }, RenderCase { 96000.0, 64 })),
                           [] (const auto& info) { return std::string (std::get<0> (info.param).name) + std::get<1> (info.param).name(); });
