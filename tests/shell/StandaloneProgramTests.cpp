@@ -209,17 +209,22 @@ TEST (StandaloneProgram, PlaysIntoAJackServerThatStartsASecondAfterIt)
 
     const auto log = programRun::logFile ("glockwave-standalone-late-jack.log");
     JackClientOpeningTurn turn;
+    const auto start = std::chrono::steady_clock::now();
     ChildProgram program ({ GLOCKWAVE_STANDALONE_PROGRAM }, log.getFullPathName().toStdString());
+    const auto since = [&] { return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count(); };
 
     std::this_thread::sleep_for (std::chrono::seconds (1));
     JackDummyServer jack (programRun::logFile ("jackd-standalone-late-jack.log").getFullPathName().toStdString());
     ASSERT_TRUE (jack.isRunning()) << "jackd did not start";
+    const auto serverUp = since();
 
     const auto gaveUp = [&] { return log.loadFileAsString().contains ("did not open"); };
     waitFor ([&] { return playsIntoJack (jack) || gaveUp() || ! program.isRunning(); });
+    const auto playing = since();
     turn.release();
     EXPECT_TRUE (playsIntoJack (jack)) << jack.portsAndConnections() << log.loadFileAsString();
     EXPECT_FALSE (gaveUp()) << log.loadFileAsString();
+    std::printf ("The server ran %.0f ms after the program's start, and the program played into it %.0f ms after the start\n", serverUp, playing);
 
     quitByInterrupt (program, log);
     programRun::expectSavedSettings (programRun::readSettings());
