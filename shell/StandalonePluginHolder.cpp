@@ -6,8 +6,6 @@
 #include "StandaloneFilterWindow.h"
 #include "UntrustedXml.h"
 
-#include <functional>
-
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter();
 
 namespace
@@ -23,74 +21,6 @@ bool isStateTextOfAPossibleSize (const juce::String& text)
 
     return text.containsChar ('.') && count.isNotEmpty() && count.length() <= 9 && count.containsOnly ("0123456789")
         && (juce::uint64) count.getLargeIntValue() <= 8 + ProgramManager::maximumStateBytes;
-}
-
-// A device server that answers late (a JACK server still starting, or too busy to take a
-// client in time) lists no devices at the one scan JUCE makes, or fails to open the device
-// it lists: the saved device is looked for this many times more, this far apart.
-constexpr int savedDeviceRescans = 4;
-constexpr int rescanPauseMilliseconds = 500;
-
-// The device a saved setup names, read as JUCE reads it.
-struct NamedDevice
-{
-    juce::String type, output, input;
-
-    bool isNamed() const { return output.isNotEmpty() || input.isNotEmpty(); }
-    juce::String getName() const { return output.isNotEmpty() ? output : input; }
-};
-
-NamedDevice deviceNamedBy (const juce::XmlElement& setup)
-{
-    const auto type = setup.getStringAttribute ("deviceType");
-
-    if (const auto both = setup.getStringAttribute ("audioDeviceName"); both.isNotEmpty())
-        return { type, both, both };
-
-    return { type, setup.getStringAttribute ("audioOutputDeviceName"), setup.getStringAttribute ("audioInputDeviceName") };
-}
-
-bool isOpen (juce::AudioDeviceManager& manager, const NamedDevice& device)
-{
-    const auto setup = manager.getAudioDeviceSetup();
-
-    return manager.getCurrentAudioDevice() != nullptr && manager.getCurrentAudioDeviceType() == device.type
-        && setup.outputDeviceName == device.output && setup.inputDeviceName == device.input;
-}
-
-bool lists (const juce::AudioIODeviceType& type, const NamedDevice& device)
-{
-    return (device.output.isNotEmpty() && type.getDeviceNames (false).contains (device.output))
-        || (device.input.isNotEmpty() && type.getDeviceNames (true).contains (device.input));
-}
-
-bool listsNothing (const juce::AudioIODeviceType& type)
-{
-    return type.getDeviceNames (false).isEmpty() && type.getDeviceNames (true).isEmpty();
-}
-
-// Scans the saved device's type again while it lists nothing or lists the device but it did
-// not open, and opens the saved setup again once the type lists it.
-void lookAgainForSavedDevice (juce::AudioDeviceManager& manager, const NamedDevice& saved, const std::function<void()>& initialise)
-{
-    juce::AudioIODeviceType* type = nullptr;
-
-    for (auto* each : manager.getAvailableDeviceTypes())
-        if (each->getTypeName() == saved.type)
-            type = each;
-
-    for (int i = 0; type != nullptr && i < savedDeviceRescans && ! isOpen (manager, saved); ++i)
-    {
-        // A type that lists other devices but not this one has lost it (unplugged, say).
-        if (! lists (*type, saved) && ! listsNothing (*type))
-            return;
-
-        juce::Thread::sleep (rescanPauseMilliseconds);
-        type->scanForDevices();
-
-        if (lists (*type, saved))
-            initialise();
-    }
 }
 } // namespace
 
@@ -119,6 +49,7 @@ StandalonePluginHolder::StandalonePluginHolder (juce::PropertySet* settingsToUse
 StandalonePluginHolder::~StandalonePluginHolder()
 {
     stopTimer();
+    chosenDevice.stopLookingAgain();
     deletePlugin();
     saveAudioDeviceState();
     deviceManager.removeMidiInputDeviceCallback ({}, &player);
@@ -192,29 +123,13 @@ void StandalonePluginHolder::reloadAudioDeviceState (bool enableAudioInput, cons
     }
 
     const auto counts = getChannelCounts();
-    const auto initialise = [&] {
-        deviceManager.initialise (enableAudioInput ? counts.inputs : 0, counts.outputs, savedSetup.get(), true, preferredDefaultDeviceName, nullptr);
-    };
 
-    initialise();
+    chosenDevice.open (std::move (savedSetup), [this, enableAudioInput, preferredDefaultDeviceName, counts] (const juce::XmlElement* setup) {
+        deviceManager.initialise (enableAudioInput ? counts.inputs : 0, counts.outputs, setup, true, preferredDefaultDeviceName, nullptr);
 
-    const auto saved = savedSetup != nullptr ? deviceNamedBy (*savedSetup) : NamedDevice();
-
-    if (saved.isNamed())
-        lookAgainForSavedDevice (deviceManager, saved, initialise);
-
-    if (deviceManager.getCurrentAudioDevice() == nullptr)
-        openFallbackAudioDevice();
-
-    // Without a word the program would play elsewhere, or nowhere, unnoticed.
-    const auto* device = deviceManager.getCurrentAudioDevice();
-    const auto inUse = device != nullptr ? "the program plays through \"" + device->getName() + "\" (" + device->getTypeName() + ")"
-                                         : juce::String ("no audio device is open");
-
-    if (saved.isNamed() && ! isOpen (deviceManager, saved))
-        juce::Logger::writeToLog ("The saved audio device \"" + saved.getName() + "\" (" + saved.type + ") did not open; " + inUse + ".");
-    else if (device == nullptr)
-        juce::Logger::writeToLog ("No audio device is open.");
+        if (deviceManager.getCurrentAudioDevice() == nullptr)
+            openFallbackAudioDevice();
+    });
 }
 
 void StandalonePluginHolder::openFallbackAudioDevice()
@@ -231,8 +146,9 @@ void StandalonePluginHolder::openFallbackAudioDevice()
         juce::AudioDeviceManager::AudioDeviceSetup setup;
         setup.outputDeviceName = type->getDeviceNames (false)[0];
 
-        deviceManager.setCurrentAudioDeviceType (fallbackName, true);
-        deviceManager.setAudioDeviceSetup (setup, true);
+        // Played through, but not the user's choice: that stays the saved setup.
+        deviceManager.setCurrentAudioDeviceType (fallbackName, false);
+        deviceManager.setAudioDeviceSetup (setup, false);
         return;
     }
 }
@@ -253,7 +169,7 @@ void StandalonePluginHolder::saveAudioDeviceState()
         return;
 
     // The setup read at the start comes back as it was read, so it is XML from outside.
-    const auto state = deviceManager.createStateXml();
+    const auto state = chosenDevice.createStateXml();
     settings->setValue ("audioSetup", state != nullptr ? toSingleLineText (*state) : juce::String());
     settings->setValue ("shouldMuteInput", (bool) shouldMuteInput.getValue());
 }

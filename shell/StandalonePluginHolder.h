@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChosenAudioDevice.h"
 #include "GlobalSettingsFile.h"
 #include "MidiDeviceWatch.h"
 
@@ -92,6 +93,7 @@ private:
     juce::AudioBuffer<float> emptyInputBuffer;
     MidiDeviceWatch::SystemDevices midiDevices { deviceManager };
     MidiDeviceWatch midiWatch { midiDevices };
+    ChosenAudioDevice chosenDevice { deviceManager };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StandalonePluginHolder)
 };

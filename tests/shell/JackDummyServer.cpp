@@ -23,11 +23,21 @@ void printJackError (const char* message)
 }
 } // namespace
 
-JackDummyServer::JackDummyServer (const std::string& outputFile)
-    : name ("glockwave-test-" + std::to_string (::getpid()))
+std::string JackDummyServer::nameForThisProcess()
 {
-    ::setenv ("JACK_DEFAULT_SERVER", name.c_str(), 1);
+    return "glockwave-test-" + std::to_string (::getpid());
+}
+
+void JackDummyServer::useServer (const std::string& serverName)
+{
+    ::setenv ("JACK_DEFAULT_SERVER", serverName.c_str(), 1);
     ::setenv ("JACK_NO_START_SERVER", "1", 1);
+}
+
+JackDummyServer::JackDummyServer (const std::string& outputFile)
+    : name (nameForThisProcess())
+{
+    useServer (name);
 
     // The client timeout also bounds what the server waits for a graph change to take effect
     // (ten times as long): without one it is two periods, 23 ms, far less than a busy machine

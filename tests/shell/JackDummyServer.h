@@ -20,6 +20,13 @@ public:
     JackDummyServer (const JackDummyServer&) = delete;
     JackDummyServer& operator= (const JackDummyServer&) = delete;
 
+    // The name the server of this process takes.
+    static std::string nameForThisProcess();
+
+    // Points this process's JACK clients, and those of the programs it starts from now on, at
+    // the server of that name, whether it runs or not, and keeps libjack from starting one.
+    static void useServer (const std::string& serverName);
+
     bool isRunning() const { return client != nullptr; }
     const std::string& getName() const { return name; }
 

@@ -27,17 +27,26 @@ inline juce::File logFile (const char* name)
     return juce::File (folder != nullptr && *folder != 0 ? folder : GLOCKWAVE_TEST_OUTPUT_FOLDER).getChildFile (name);
 }
 
-// A settings file that chooses JACK's "system" device, as the settings panel would.
-inline void chooseJackDevice()
+// A settings file that chooses an output device of a type, as the settings panel would.
+inline void chooseDevice (const juce::String& type, const juce::String& output)
 {
     dataFolder().deleteRecursively();
     ASSERT_TRUE (dataFolder().createDirectory());
 
+    juce::XmlElement setup ("DEVICESETUP");
+    setup.setAttribute ("deviceType", type);
+    setup.setAttribute ("audioOutputDeviceName", output);
+
     juce::XmlElement properties ("PROPERTIES");
     auto* value = properties.createNewChildElement ("VALUE");
     value->setAttribute ("name", "audioSetup");
-    value->setAttribute ("val", "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\"/>");
+    value->setAttribute ("val", setup.toString (juce::XmlElement::TextFormat().singleLine().withoutHeader()));
     ASSERT_TRUE (properties.writeTo (settingsFile()));
+}
+
+inline void chooseJackDevice()
+{
+    chooseDevice ("JACK", "system");
 }
 
 inline juce::StringPairArray readSettings()
@@ -57,6 +66,15 @@ inline juce::StringPairArray readSettings()
     return values;
 }
 
+// The saved device setup names that output device of that type.
+inline void expectChosenDevice (const juce::StringPairArray& values, const juce::String& type, const juce::String& output)
+{
+    const auto audioSetup = juce::parseXML (values["audioSetup"]);
+    ASSERT_NE (audioSetup, nullptr) << values["audioSetup"];
+    EXPECT_EQ (audioSetup->getStringAttribute ("deviceType"), type);
+    EXPECT_EQ (audioSetup->getStringAttribute ("audioOutputDeviceName"), output);
+}
+
 // The four keys a quit leaves, with values of the right form.
 inline void expectSavedSettings (const juce::StringPairArray& values)
 {
@@ -65,11 +83,7 @@ inline void expectSavedSettings (const juce::StringPairArray& values)
     for (const auto* key : { "audioSetup", "shouldMuteInput", "filterState", "WindowBounds" })
         EXPECT_TRUE (values.containsKey (key)) << key;
 
-    const auto audioSetup = juce::parseXML (values["audioSetup"]);
-    ASSERT_NE (audioSetup, nullptr);
-    EXPECT_EQ (audioSetup->getStringAttribute ("deviceType"), "JACK");
-    EXPECT_EQ (audioSetup->getStringAttribute ("audioOutputDeviceName"), "system");
-
+    expectChosenDevice (values, "JACK", "system");
     EXPECT_EQ (values["shouldMuteInput"], "1");
 
     juce::MemoryBlock state;

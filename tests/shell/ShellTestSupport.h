@@ -10,6 +10,16 @@
 
 #include <functional>
 
+// What the program writes to its log while it is in place.
+struct LogCapture : juce::Logger
+{
+    LogCapture() { juce::Logger::setCurrentLogger (this); }
+    ~LogCapture() override { juce::Logger::setCurrentLogger (nullptr); }
+    void logMessage (const juce::String& message) override { lines.add (message); }
+
+    juce::StringArray lines;
+};
+
 // A settings file in a fresh folder, as the program keeps it, and helpers shared by the
 // holder, settings panel and window tests.
 class ShellTest : public ::testing::Test
@@ -53,6 +63,13 @@ protected:
     static FakeAudioDevice* fakeDevice (OrbStandalone::StandalonePluginHolder& holder)
     {
         return dynamic_cast<FakeAudioDevice*> (holder.deviceManager.getCurrentAudioDevice());
+    }
+
+    // The device the saved setup names, as "type: output".
+    juce::String savedDevice() const
+    {
+        const auto setup = juce::parseXML (settings->getValue ("audioSetup"));
+        return setup == nullptr ? juce::String() : setup->getStringAttribute ("deviceType") + ": " + setup->getStringAttribute ("audioOutputDeviceName");
     }
 
     // The program's layout: no inputs, two outputs.

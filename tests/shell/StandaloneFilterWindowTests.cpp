@@ -170,6 +170,32 @@ TEST_F (WindowTest, AllFourSettingsSurviveAQuitAndAStart)
     EXPECT_FLOAT_EQ (holder.processor->getParameters()[volume]->getValue(), chosenVolume);
 }
 
+// A saved device on a server that does not answer: the window is built and shown before the
+// server is scanned a second time, while a stand-in plays; the search runs from the message
+// loop afterwards, and the settings still name the device at the close.
+TEST_F (WindowTest, ShowsAtOnceWhileTheSavedDeviceIsLookedForAgain)
+{
+    settings->setValue ("audioSetup", R"(<DEVICESETUP deviceType="Server" audioOutputDeviceName="system"/>)");
+    const LogCapture log;
+
+    auto window = makeWindow ({ { "Server", { { "system" } }, 0, 1000 }, { "Sound card", { { "Card" } } } });
+    auto& holder = *window->getPluginHolder();
+    const auto* server = dynamic_cast<FakeDeviceType*> (holder.deviceManager.getAvailableDeviceTypes().getFirst());
+    ASSERT_NE (server, nullptr);
+
+    EXPECT_TRUE (window->isShowing());
+    EXPECT_EQ (server->getScanCount(), 1);
+    ASSERT_NE (fakeDevice (holder), nullptr);
+    EXPECT_EQ (fakeDevice (holder)->getName(), "Card");
+    EXPECT_TRUE (log.lines.isEmpty()) << log.lines.joinIntoString ("\n");
+
+    EXPECT_TRUE (deliverUntil ([&] { return log.lines.joinIntoString ("\n").contains ("did not open"); }));
+    EXPECT_EQ (server->getScanCount(), 1 + OrbStandalone::ChosenAudioDevice::rescans);
+
+    window = nullptr;
+    EXPECT_EQ (savedDevice(), "Server: system");
+}
+
 // The instrument's editor has a fixed size, so a stored state only moves the window.
 TEST_F (WindowTest, AStoredStateRestoresOnlyThePositionOfTheFixedSizeWindow)
 {

@@ -23,16 +23,6 @@ struct FallbackCase
     std::vector<FakeDeviceTypeInfo> types;
     juce::String expectedType, expectedDevice;
 };
-
-// What the program writes to its log while it is in place.
-struct LogCapture : juce::Logger
-{
-    LogCapture() { juce::Logger::setCurrentLogger (this); }
-    ~LogCapture() override { juce::Logger::setCurrentLogger (nullptr); }
-    void logMessage (const juce::String& message) override { lines.add (message); }
-
-    juce::StringArray lines;
-};
 } // namespace
 
 TEST_F (ShellTest, HolderFallsBackToTheSystemDeviceTypeWhenNothingOpens)
@@ -70,12 +60,16 @@ TEST_F (ShellTest, HolderFallsBackToTheSystemDeviceTypeWhenNothingOpens)
             EXPECT_EQ (device->getName(), c.expectedDevice);
             EXPECT_TRUE (device->isPlaying());
         }
+
+        holder = nullptr;
+        EXPECT_EQ (settings->getValue ("audioSetup"), "") << "nothing was chosen, so the device that played is not saved";
     }
 }
 
 // The device the settings name, on a server that answers late: the holder scans its type
-// again for a while, and plays through it once it answers; when it never does, the program
-// says what it plays through instead.
+// again for a while, from the message loop, and plays through the device once it answers;
+// when it never does, the program says what it plays through instead. Either way the settings
+// still name the device afterwards.
 TEST_F (ShellTest, HolderLooksAgainForASavedDeviceWhoseServerAnswersLate)
 {
     const struct
@@ -106,15 +100,80 @@ TEST_F (ShellTest, HolderLooksAgainForASavedDeviceWhoseServerAnswersLate)
 
         const LogCapture log;
         auto holder = makeHolder ({ { "Server", devices, 0, c.silentScans }, { "Sound card", { { "Card" } } } });
-
-        ASSERT_NE (fakeDevice (*holder), nullptr);
-        EXPECT_EQ (fakeDevice (*holder)->getName(), c.expectedDevice);
-        EXPECT_TRUE (fakeDevice (*holder)->isPlaying());
-        EXPECT_EQ (log.lines.joinIntoString ("\n"), c.expectedLog);
-
         const auto* server = dynamic_cast<FakeDeviceType*> (holder->deviceManager.getAvailableDeviceTypes().getFirst());
         ASSERT_NE (server, nullptr);
+
+        EXPECT_TRUE (deliverUntil ([&] {
+            return fakeDevice (*holder) != nullptr && fakeDevice (*holder)->getName() == c.expectedDevice
+                && log.lines.joinIntoString ("\n") == c.expectedLog;
+        })) << log.lines.joinIntoString ("\n");
+
+        ASSERT_NE (fakeDevice (*holder), nullptr);
+        EXPECT_TRUE (fakeDevice (*holder)->isPlaying());
         EXPECT_EQ (server->getScanCount() > 1, c.scansAgain) << server->getScanCount() << " scans";
+
+        holder = nullptr;
+        EXPECT_EQ (savedDevice(), "Server: system");
+    }
+}
+
+// While the holder looks for the saved device again: a device the user picks on the settings
+// page is the choice from then on, and stays; JUCE writing the device that plays into its
+// state, as it does for any MIDI setting, chooses nothing; a holder that goes ends the search.
+TEST_F (ShellTest, WhileTheHolderLooksAgainOnlyTheUsersPickChangesTheChoice)
+{
+    const auto pickCard2 = [] (StandalonePluginHolder& holder) {
+        auto setup = holder.deviceManager.getAudioDeviceSetup();
+        setup.outputDeviceName = "Card 2";
+        EXPECT_EQ (holder.deviceManager.setAudioDeviceSetup (setup, true), "");
+    };
+
+    // No such input opens, but JUCE writes its state all the same.
+    const auto enableAMidiInput = [] (StandalonePluginHolder& holder) { holder.deviceManager.setMidiInputDeviceEnabled ("glockwave-no-such-input", true); };
+
+    const struct
+    {
+        const char* what;
+        int silentScans;
+        std::function<void (StandalonePluginHolder&)> meanwhile;
+        bool holderGoes;
+        juce::String playing, saved;
+        bool saysItDidNotOpen;
+    } cases[] = {
+        { "the user picks another device before the server answers", 2, pickCard2, false, "Card 2", "Sound card: Card 2", false },
+        { "a MIDI input is enabled, then the server answers", 2, enableAMidiInput, false, "system", "Server: system", false },
+        { "a MIDI input is enabled, and the server never answers", 1000, enableAMidiInput, false, "Card", "Server: system", true },
+        { "the holder goes", 1000, {}, true, {}, "Server: system", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        settings->setValue ("audioSetup", R"(<DEVICESETUP deviceType="Server" audioOutputDeviceName="system"/>)");
+
+        const LogCapture log;
+        auto holder = makeHolder ({ { "Server", { { "system" } }, 0, c.silentScans }, { "Sound card", { { "Card" }, { "Card 2" } } } });
+        ASSERT_NE (fakeDevice (*holder), nullptr);
+        EXPECT_EQ (fakeDevice (*holder)->getName(), "Card");
+
+        if (c.meanwhile)
+            c.meanwhile (*holder);
+
+        if (c.holderGoes)
+            holder = nullptr;
+
+        // Every scan the search could make has fallen due.
+        MessageLoop::runTimersDueWithin ((OrbStandalone::ChosenAudioDevice::rescans + 1) * OrbStandalone::ChosenAudioDevice::rescanIntervalMilliseconds);
+
+        if (holder != nullptr)
+        {
+            ASSERT_NE (fakeDevice (*holder), nullptr);
+            EXPECT_EQ (fakeDevice (*holder)->getName(), c.playing);
+            holder = nullptr;
+        }
+
+        EXPECT_EQ (savedDevice(), c.saved);
+        EXPECT_EQ (log.lines.joinIntoString ("\n").contains ("did not open"), c.saysItDidNotOpen) << log.lines.joinIntoString ("\n");
     }
 }
 

@@ -13,13 +13,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unistd.h>
 
 namespace
 {
-bool waitFor (const std::function<bool()>& condition, int seconds = 60)
+bool waitFor (const std::function<bool()>& condition, int seconds = 60, int pollMilliseconds = 50)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (seconds);
 
@@ -28,7 +29,7 @@ bool waitFor (const std::function<bool()>& condition, int seconds = 60)
         if (std::chrono::steady_clock::now() > deadline)
             return false;
 
-        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        std::this_thread::sleep_for (std::chrono::milliseconds (pollMilliseconds));
     }
 
     return true;
@@ -65,6 +66,20 @@ std::optional<WindowCapture> paintedWindow()
         return capture.has_value() && capture->countColours() > 16;
     });
     return capture;
+}
+
+// Milliseconds from the start until the program's window is viewable, looked for every 5 ms;
+// nothing when the program ended first.
+std::optional<double> millisecondsToViewableWindow (ChildProgram& program, std::chrono::steady_clock::time_point start)
+{
+    std::optional<double> took;
+    waitFor ([&] {
+        if (findWindowOnScreen ("Glockwave").has_value())
+            took = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
+
+        return took.has_value() || ! program.isRunning();
+    }, 60, 5);
+    return took;
 }
 
 void quitByInterrupt (ChildProgram& program, const juce::File& log)
@@ -109,24 +124,110 @@ TEST (StandaloneProgram, RunsOnJackShowsItsWindowAndSavesItsSettingsOnInterrupt)
     programRun::expectSavedSettings (programRun::readSettings());
 }
 
-// The saved JACK device on a server that never answers, here one that is not there: the
-// program looks for it a while, then says in its log that it did not open and what it plays
-// through instead, and runs on.
-TEST (StandaloneProgram, SaysSoWhenTheSavedJackDeviceDoesNotOpen)
+// A chosen device that does not open at the start: JACK's with no server, a sound card that
+// is not there. Each start and quit leaves the settings naming it still; meanwhile the
+// program plays through what it can, and says so once it stopped looking for the device. A
+// server that answers late is looked for a while after the start, and the window does not
+// wait for that: it is viewable before the program gives up. The times to a viewable window
+// are printed beside those of a start with nothing chosen.
+TEST (StandaloneProgram, KeepsAChosenDeviceThatDoesNotOpenAndShowsItsWindowMeanwhile)
 {
     // A server name that no server of the machine has.
-    ::setenv ("JACK_DEFAULT_SERVER", ("glockwave-test-absent-" + std::to_string (::getpid())).c_str(), 1);
-    ::setenv ("JACK_NO_START_SERVER", "1", 1);
+    JackDummyServer::useServer ("glockwave-test-absent-" + std::to_string (::getpid()));
+
+    const struct
+    {
+        const char* what;
+        juce::String type, output;
+        juce::String verdict; // how the program's word on the device begins
+        bool looksAgain;      // whatever the machine's sound cards
+    } cases[] = {
+        { "nothing chosen", {}, {}, {}, false },
+        { "JACK chosen with no server", "JACK", "system", "The saved audio device \"system\" (JACK) did not open; ", true },
+        { "a sound card chosen that is not there", "ALSA", "Glockwave Test Card",
+          "The saved audio device \"Glockwave Test Card\" (ALSA) did not open; ", false },
+    };
+
+    const auto log = programRun::logFile ("glockwave-standalone-device-not-there.log");
+    const auto said = [&] (const juce::String& verdict) { return log.loadFileAsString().contains (verdict); };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        std::vector<double> times;
+
+        for (int run = 0; run < 3; ++run)
+        {
+            if (c.type.isEmpty())
+                programRun::dataFolder().deleteRecursively();
+            else
+                programRun::chooseDevice (c.type, c.output);
+
+            const auto start = std::chrono::steady_clock::now();
+            ChildProgram program ({ GLOCKWAVE_STANDALONE_PROGRAM }, log.getFullPathName().toStdString());
+
+            const auto took = millisecondsToViewableWindow (program, start);
+            ASSERT_TRUE (took.has_value()) << log.loadFileAsString();
+            times.push_back (*took);
+
+            if (c.looksAgain)
+            {
+                EXPECT_FALSE (said (c.verdict)) << "the window waited until the program stopped looking for the device";
+            }
+
+            if (c.verdict.isNotEmpty())
+            {
+                EXPECT_TRUE (waitFor ([&] { return said (c.verdict) || ! program.isRunning(); }) && said (c.verdict)) << log.loadFileAsString();
+            }
+
+            quitByInterrupt (program, log);
+
+            const auto settings = programRun::readSettings();
+
+            if (c.type.isEmpty())
+            {
+                EXPECT_EQ (settings["audioSetup"], "") << "a device opened by default is no choice";
+            }
+            else
+            {
+                programRun::expectChosenDevice (settings, c.type, c.output);
+            }
+        }
+
+        std::sort (times.begin(), times.end());
+        std::printf ("%s: the window was viewable %.0f, %.0f and %.0f ms after the start (median %.0f ms)\n",
+                     c.what, times[0], times[1], times[2], times[1]);
+    }
+}
+
+// JACK chosen, and its server started a second after the program: the program looks for it
+// again after the start and plays into it without a word of another device.
+TEST (StandaloneProgram, PlaysIntoAJackServerThatStartsASecondAfterIt)
+{
+    JackDummyServer::useServer (JackDummyServer::nameForThisProcess());
     programRun::chooseJackDevice();
 
-    const auto log = programRun::logFile ("glockwave-standalone-no-jack.log");
+    const auto log = programRun::logFile ("glockwave-standalone-late-jack.log");
+    JackClientOpeningTurn turn;
+    const auto start = std::chrono::steady_clock::now();
     ChildProgram program ({ GLOCKWAVE_STANDALONE_PROGRAM }, log.getFullPathName().toStdString());
+    const auto since = [&] { return std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count(); };
 
-    const auto saidSo = [&] { return log.loadFileAsString().contains ("The saved audio device \"system\" (JACK) did not open; "); };
-    EXPECT_TRUE (waitFor ([&] { return saidSo() || ! program.isRunning(); }) && saidSo()) << log.loadFileAsString();
-    EXPECT_TRUE (paintedWindow().has_value());
+    std::this_thread::sleep_for (std::chrono::seconds (1));
+    JackDummyServer jack (programRun::logFile ("jackd-standalone-late-jack.log").getFullPathName().toStdString());
+    ASSERT_TRUE (jack.isRunning()) << "jackd did not start";
+    const auto serverUp = since();
+
+    const auto gaveUp = [&] { return log.loadFileAsString().contains ("did not open"); };
+    waitFor ([&] { return playsIntoJack (jack) || gaveUp() || ! program.isRunning(); });
+    const auto playing = since();
+    turn.release();
+    EXPECT_TRUE (playsIntoJack (jack)) << jack.portsAndConnections() << log.loadFileAsString();
+    EXPECT_FALSE (gaveUp()) << log.loadFileAsString();
+    std::printf ("The server ran %.0f ms after the program's start, and the program played into it %.0f ms after the start\n", serverUp, playing);
 
     quitByInterrupt (program, log);
+    programRun::expectSavedSettings (programRun::readSettings());
 }
 
 // A settings file on which JUCE's XML parser hangs is moved aside before the program reads
