@@ -9,6 +9,7 @@
 #include "PadKeyboard.h"
 #include "ParameterTable.h"
 #include "PathToggleButton.h"
+#include "Platform.h"
 #include "PluginUI.h"
 #include "ProductCatalogue.h"
 
@@ -125,6 +126,9 @@ private:
     // Points into the interface; the catalogue goes before it.
     OrbImageSlideSelector* catalogueSelector = nullptr;
     ProductCatalogue catalogue;
+
+    // A host's event loop takes JUCE's window events as the program's does.
+    const platform::WindowEventsHandledOnArrival windowEventsOnArrival;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProjectAudioProcessorEditor)
 };

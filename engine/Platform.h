@@ -2,6 +2,7 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+#include <memory>
 #include <optional>
 
 // What the instrument asks of the operating system, in one place. On Windows these are
@@ -51,4 +52,24 @@ juce::File writeTargetOf (const juce::File& file);
 // the family's "Oblique" style where it has no "Italic" one (as DejaVu). styleFlags are
 // juce::Font's: bold, italic, underlined.
 juce::Font fontForFace (const juce::String& face, float height, int styleFlags);
+
+// While one lives, the program's window input is handled as soon as it arrives. JUCE on Linux
+// handles X events when new bytes come in on its connection to the X server; its other calls
+// (repaints, pointer queries) read what has come into Xlib's queue, where an event would then
+// wait for the next bytes: a press on a bar, with the pointer still, until its release. Where
+// the windowing system hands events over by itself this does nothing. Made and destroyed on
+// the message thread; all that live share one hook on JUCE's display connection.
+class WindowEventsHandledOnArrival
+{
+public:
+    WindowEventsHandledOnArrival();
+    ~WindowEventsHandledOnArrival();
+
+    WindowEventsHandledOnArrival (const WindowEventsHandledOnArrival&) = delete;
+    WindowEventsHandledOnArrival& operator= (const WindowEventsHandledOnArrival&) = delete;
+
+private:
+    class Hook;
+    std::shared_ptr<Hook> hook;
+};
 } // namespace platform

@@ -40,6 +40,7 @@ StandaloneSettingsFile& StandaloneFilterApp::getSettings()
 
 void StandaloneFilterApp::initialise (const juce::String&)
 {
+    windowEventsOnArrival.emplace();
     mainWindow.reset (createWindow());
     mainWindow->setVisible (true);
 
@@ -67,6 +68,8 @@ void StandaloneFilterApp::shutdown()
     // JUCE's windowing closes after this; a fade's picture that is a window of its own must
     // not outlive it (JUCE's drag images fade as such).
     juce::Desktop::getInstance().getAnimator().cancelAllAnimations (false);
+
+    windowEventsOnArrival.reset();
 
     if (settings != nullptr)
         settings->saveIfNeeded();

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "Platform.h"
 #include "StandaloneFilterWindow.h"
 #include "StandaloneSettingsFile.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
 
 namespace OrbStandalone
 {
@@ -37,5 +40,6 @@ protected:
     juce::PropertiesFile::Options settingsOptions;
     std::unique_ptr<StandaloneSettingsFile> settings;
     std::unique_ptr<StandaloneFilterWindow> mainWindow;
+    std::optional<platform::WindowEventsHandledOnArrival> windowEventsOnArrival;
 };
 } // namespace OrbStandalone

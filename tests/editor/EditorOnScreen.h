@@ -39,14 +39,26 @@ public:
 
     void clickCentre (juce::Component& component) { click (component, component.getLocalBounds().getCentre()); }
 
+    // Presses or lets go the mouse over the component's point, through the X server; the
+    // message loop has yet to take the event.
+    bool press (juce::Component& component, juce::Point<int> where)
+    {
+        const auto at = editor.getLocalPoint (&component, where);
+        return pressInWindow (title, at.x, at.y);
+    }
+
+    bool release (juce::Component& component, juce::Point<int> where)
+    {
+        const auto at = editor.getLocalPoint (&component, where);
+        return releaseInWindow (title, at.x, at.y);
+    }
+
     // Presses the mouse over one point of the component and lets it go over another.
     void drag (juce::Component& component, juce::Point<int> from, juce::Point<int> to)
     {
-        const auto start = editor.getLocalPoint (&component, from);
-        const auto end = editor.getLocalPoint (&component, to);
-        ASSERT_TRUE (pressInWindow (title, start.x, start.y));
+        ASSERT_TRUE (press (component, from));
         WidgetTest::pumpMessages (60);
-        ASSERT_TRUE (releaseInWindow (title, end.x, end.y));
+        ASSERT_TRUE (release (component, to));
         WidgetTest::pumpMessages (60);
     }
 

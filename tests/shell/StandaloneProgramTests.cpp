@@ -17,6 +17,7 @@
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -89,6 +90,55 @@ void quitByInterrupt (ChildProgram& program, const juce::File& log)
     ASSERT_TRUE (exitCode.has_value()) << "the program did not quit";
     EXPECT_EQ (*exitCode, 0) << log.loadFileAsString();
 }
+
+// The program playing into a JACK server of its own with its window painted, and a meter of
+// the test's listening to its outputs: where the tests that click in its window start.
+struct PlayingProgram
+{
+    explicit PlayingProgram (const std::string& name, const char* programFile = GLOCKWAVE_STANDALONE_PROGRAM)
+        : file (programFile),
+          jack (programRun::logFile (("jackd-" + name + ".log").c_str()).getFullPathName().toStdString()),
+          log (programRun::logFile (("glockwave-" + name + ".log").c_str()))
+    {
+    }
+
+    // Where a point of the interface, laid out for 1024 by 512, lies in the window.
+    juce::Point<int> inWindow (int x, int y) const { return page + juce::Point<int> (x, y); }
+
+    const char* file;
+    JackDummyServer jack;
+    juce::File log;
+    std::optional<ChildProgram> program;
+    std::optional<JackLevelMeter> meter;
+    juce::Point<int> page;
+};
+
+void startPlaying (PlayingProgram& playing)
+{
+    ASSERT_TRUE (playing.jack.isRunning()) << "jackd did not start";
+    programRun::chooseJackDevice();
+
+    JackClientOpeningTurn turn;
+    auto& program = playing.program.emplace (std::vector<std::string> { playing.file },
+                                             playing.log.getFullPathName().toStdString());
+    ASSERT_TRUE (waitUntilPlayingIntoJack (playing.jack, program)) << playing.jack.portsAndConnections() << playing.log.loadFileAsString();
+
+    const auto window = paintedWindow();
+    turn.release();
+    ASSERT_TRUE (window.has_value());
+
+    // The editor fills the window below the title bar, inside a border as wide at the bottom
+    // as at the sides; its interface's pages lie one pixel in.
+    const int border = (window->width - 1024) / 2;
+    playing.page = { border + 1, window->height - 512 - border + 1 };
+
+    auto& meter = playing.meter.emplace (playing.jack.getName() + "-meter");
+    ASSERT_TRUE (meter.isOpen());
+    ASSERT_TRUE (meter.listenTo ("Glockwave:out_1", "Glockwave:out_2"));
+}
+
+// Low on the bar of middle C.
+constexpr int bar60X = 211, bar60Y = 130 + 191 + 130;
 } // namespace
 
 // The built program on a JACK server with the dummy driver: it plays into JACK, shows its
@@ -266,32 +316,11 @@ TEST (StandaloneProgram, StartsAfreshBesideASettingsFileItCannotRead)
 // button was clicked first.
 TEST (StandaloneProgram, ABarClickedInItsWindowSoundsAndThePedalButtonSustainsIt)
 {
-    JackDummyServer jack (programRun::logFile ("jackd-standalone-play.log").getFullPathName().toStdString());
-    ASSERT_TRUE (jack.isRunning()) << "jackd did not start";
-    programRun::chooseJackDevice();
-
-    const auto log = programRun::logFile ("glockwave-standalone-play.log");
-    JackClientOpeningTurn turn;
-    ChildProgram program ({ GLOCKWAVE_STANDALONE_PROGRAM }, log.getFullPathName().toStdString());
-    ASSERT_TRUE (waitUntilPlayingIntoJack (jack, program)) << jack.portsAndConnections() << log.loadFileAsString();
-
-    const auto window = paintedWindow();
-    turn.release();
-    ASSERT_TRUE (window.has_value());
-
-    // The editor fills the window below the title bar, inside a border as wide at the bottom
-    // as at the sides; its interface's pages lie one pixel in.
-    const int border = (window->width - 1024) / 2;
-    const juce::Point<int> page (border + 1, window->height - 512 - border + 1);
-    const auto bar60 = page + juce::Point<int> (211, 130 + 191 + 130); // low on the bar of middle C
-    const auto pedal = page + juce::Point<int> (945 + 27, 450 + 30);
-
-    // The clicks would otherwise wait, now and then, for an event that never comes.
-    const WindowEventNudger nudger ("Glockwave");
-
-    JackLevelMeter meter (jack.getName() + "-meter");
-    ASSERT_TRUE (meter.isOpen());
-    ASSERT_TRUE (meter.listenTo ("Glockwave:out_1", "Glockwave:out_2"));
+    PlayingProgram playing ("standalone-play");
+    ASSERT_NO_FATAL_FAILURE (startPlaying (playing));
+    auto& meter = *playing.meter;
+    const auto bar60 = playing.inWindow (bar60X, bar60Y);
+    const auto pedal = playing.inWindow (945 + 27, 450 + 30);
 
     // A bar played, and its level after it is let go against its level just before. Time
     // here is the audio's; a busy machine may also be slow to hand the program its window's
@@ -300,9 +329,9 @@ TEST (StandaloneProgram, ABarClickedInItsWindowSoundsAndThePedalButtonSustainsIt
         EXPECT_TRUE (pressInWindow ("Glockwave", bar60.x, bar60.y));
         EXPECT_GT (meter.waitForPeakAbove (0.05f), 0.05f) << "a click on a bar plays it";
 
-        if (const auto playing = captureWindow ("Glockwave"))
+        if (const auto playingNow = captureWindow ("Glockwave"))
         {
-            EXPECT_TRUE (writeReviewPicture (picture, toImage (*playing)));
+            EXPECT_TRUE (writeReviewPicture (picture, toImage (*playingNow)));
         }
 
         const auto held = meter.peakOver (100);
@@ -340,7 +369,101 @@ TEST (StandaloneProgram, ABarClickedInItsWindowSoundsAndThePedalButtonSustainsIt
     EXPECT_GT (sustained, 0.1f);
     EXPECT_GT (sustained, 10.0f * damped);
 
-    quitByInterrupt (program, log);
+    quitByInterrupt (*playing.program, playing.log);
+}
+
+// A hundred presses on one bar with the pointer resting on it, as a player strikes one bar
+// again and again, each held until the bar sounds and let go then, in the program with its
+// event loop watched. The loop never goes to sleep while window events that the program has
+// read off its connection to the display wait in Xlib's queue (a press would then sound only
+// when the next event came, with the pointer still its own release), and every press
+// sounds while it is held, within the two seconds that even a busy machine's slowest press
+// takes. Prints how long the presses took to sound and what the watch saw.
+TEST (StandaloneProgram, ABarClickedAHundredTimesWithThePointerStillSoundsAtEveryPress)
+{
+    PlayingProgram playing ("standalone-clicks", GLOCKWAVE_INPUT_PROBE_PROGRAM);
+    ASSERT_NO_FATAL_FAILURE (startPlaying (playing));
+    auto& meter = *playing.meter;
+    const auto bar60 = playing.inWindow (bar60X, bar60Y);
+
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> delays;
+    int unheard = 0;
+
+    for (int click = 0; click < 100; ++click)
+    {
+        // The last stroke has died away (its release damps it), so that the next one shows.
+        for (int wait = 0; wait < 50 && meter.peakOver (100) > 0.005f; ++wait)
+        {
+        }
+
+        meter.takePeak();
+        ASSERT_TRUE (pressInWindow ("Glockwave", bar60.x, bar60.y));
+        const auto pressed = Clock::now();
+        const auto since = [&] { return std::chrono::duration<double, std::milli> (Clock::now() - pressed).count(); };
+        auto heard = false;
+
+        while (! (heard = meter.takePeak() > 0.05f) && since() < 2000.0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        if (heard)
+            delays.push_back (since());
+        else
+            ++unheard;
+
+        ASSERT_TRUE (releaseInWindow ("Glockwave", bar60.x, bar60.y));
+    }
+
+    quitByInterrupt (*playing.program, playing.log);
+
+    // The watch's lines: "input probe: the event loop slept 12.3 ms with X events of the
+    // types 65 4 queued". Types below 64 are X's own events, a window's input among them (4 a
+    // press, 5 a release); the others are extensions' (65, the completion of a paint through
+    // shared memory, which JUCE's repaints take themselves).
+    juce::StringArray inputSleeps;
+    int otherSleeps = 0, buttonSleeps = 0;
+    double longestButtonSleep = 0.0;
+
+    for (const auto& line : juce::StringArray::fromLines (playing.log.loadFileAsString()))
+        if (line.startsWith ("input probe: "))
+        {
+            auto types = juce::StringArray::fromTokens (line.fromFirstOccurrenceOf ("types", false, false).upToLastOccurrenceOf (" queued", false, false), false);
+            types.removeEmptyStrings();
+
+            if (! std::any_of (types.begin(), types.end(), [] (const juce::String& type) { return type.getIntValue() < 64; }))
+            {
+                ++otherSleeps;
+                continue;
+            }
+
+            const auto slept = line.fromFirstOccurrenceOf ("slept ", false, false);
+            inputSleeps.add (slept);
+
+            if (types.contains ("4") || types.contains ("5"))
+            {
+                ++buttonSleeps;
+                longestButtonSleep = std::max (longestButtonSleep, slept.getDoubleValue());
+            }
+        }
+
+    EXPECT_EQ (unheard, 0) << "presses that did not sound while held for 2 s";
+    EXPECT_TRUE (inputSleeps.isEmpty()) << "the event loop slept with window events waiting: " << inputSleeps.joinIntoString ("; ");
+
+    std::sort (delays.begin(), delays.end());
+    juce::String each;
+
+    for (const auto delay : delays)
+        each << " " << juce::roundToInt (delay);
+
+    if (! delays.empty())
+        std::printf ("Press to sound over %d presses: median %d ms, 90th percentile %d ms, longest %d ms; %d over 100 ms. Each (ms):%s\n",
+                     (int) delays.size(), juce::roundToInt (delays[delays.size() / 2]), juce::roundToInt (delays[delays.size() * 9 / 10]),
+                     juce::roundToInt (delays.back()), (int) std::count_if (delays.begin(), delays.end(), [] (double d) { return d > 100.0; }),
+                     each.toRawUTF8());
+
+    std::printf ("The event loop slept %d times with X's own events queued, %d of them with a press or a release (longest %.1f ms), "
+                 "and %d times with only extensions' events.\n",
+                 inputSleeps.size(), buttonSleeps, longestButtonSleep, otherSleeps);
 }
 
 // The program with a server whose name never resolves (a resolver that does not answer): with

@@ -3,7 +3,6 @@
 
 #include <X11/extensions/XTest.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -111,38 +110,4 @@ bool typeKey (unsigned long keysym)
     XTestFakeKeyEvent (display.get(), keycode, False, CurrentTime);
     XSync (display.get(), False);
     return true;
-}
-
-WindowEventNudger::WindowEventNudger (const std::string& title)
-    : thread ([this, title] {
-          const DisplayPointer display (XOpenDisplay (nullptr), XCloseDisplay);
-
-          if (display == nullptr)
-              return;
-
-          const auto type = XInternAtom (display.get(), "GLOCKWAVE_TEST_NUDGE", False);
-
-          while (running.load())
-          {
-              if (const auto window = findMappedTopLevelWindow (display.get(), title); window != 0)
-              {
-                  XEvent event {};
-                  event.xclient.type = ClientMessage;
-                  event.xclient.window = window;
-                  event.xclient.message_type = type;
-                  event.xclient.format = 32;
-                  XSendEvent (display.get(), window, False, NoEventMask, &event);
-                  XFlush (display.get());
-              }
-
-              std::this_thread::sleep_for (std::chrono::milliseconds (50));
-          }
-      })
-{
-}
-
-WindowEventNudger::~WindowEventNudger()
-{
-    running = false;
-    thread.join();
 }

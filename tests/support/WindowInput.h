@@ -1,9 +1,7 @@
 #pragma once
 
-#include <atomic>
 #include <optional>
 #include <string>
-#include <thread>
 
 // Mouse input for a top-level window of any process, through the X server's test extension,
 // the way a user's mouse would give it: the pointer moves there and the button goes down or
@@ -31,21 +29,3 @@ bool turnWheelInWindow (const std::string& title, int x, int y, int notches);
 // Presses and releases a key, named by its X keysym (XK_Next for Page Down), as the keyboard
 // would; the X server gives it to the window that has the input focus.
 bool typeKey (unsigned long keysym);
-
-// JUCE 7.0.5 handles a window's X events when its connection to the X server brings new data,
-// so an event that another call of the program has already read off the connection waits for
-// the next one. On a desktop one soon comes (the mouse moves, the window manager speaks); to a
-// program under test this sends an event it ignores, every 50 ms while it lives.
-class WindowEventNudger
-{
-public:
-    explicit WindowEventNudger (const std::string& title);
-    ~WindowEventNudger();
-
-    WindowEventNudger (const WindowEventNudger&) = delete;
-    WindowEventNudger& operator= (const WindowEventNudger&) = delete;
-
-private:
-    std::atomic<bool> running { true };
-    std::thread thread;
-};
