@@ -9,8 +9,10 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -18,6 +20,8 @@ namespace
 // Every worker that has not been joined yet. Workers outlive the objects that started them,
 // so the program at exit (or the plug-in, when its library is unloaded) cancels what is left
 // here and joins it, before the statics that a worker might still use are gone.
+// A worker that has reported its end may still wait for a core before its thread is gone:
+// the next worker joins it, never the thread that starts that worker.
 class Workers
 {
 public:
@@ -31,20 +35,26 @@ public:
     {
         // Created under the lock, so a worker that ends at once is listed before it reports.
         std::lock_guard<std::mutex> guard (lock);
-        joinFinished();
+        handOverFinished();
         transfers.erase (std::remove_if (transfers.begin(), transfers.end(),
                                          [] (const std::weak_ptr<BackgroundTransfer>& t) { return t.expired(); }),
                          transfers.end());
         transfers.push_back (transfer);
 
+        // Room first: a thread made and then not kept would end the program.
+        running.reserve (running.size() + 1);
+
         // A system out of threads runs no transfer; its owner hears nothing and times out.
+        // Those handed over stay for the next worker, or for joinAll.
         try
         {
-            running.emplace_back ([this, body = std::move (body)] {
+            const auto serial = ++started;
+            running.emplace_back (serial, std::thread ([this, serial, body = std::move (body)] {
+                joinEnded();
                 body();
                 std::lock_guard<std::mutex> done (lock);
-                finished.push_back (std::this_thread::get_id());
-            });
+                finished.push_back (serial);
+            }));
         }
         catch (const std::system_error&)
         {
@@ -64,15 +74,21 @@ public:
                 transfer->cancel();
     }
 
+    // A worker that is joined has joined those it took over first.
     void joinAll()
     {
-        std::vector<std::thread> all;
+        std::vector<Worker> all;
+        std::vector<std::thread> handedOver;
         {
             std::lock_guard<std::mutex> guard (lock);
             all.swap (running);
+            handedOver.swap (ended);
         }
 
-        for (auto& thread : all)
+        for (auto& worker : all)
+            worker.second.join();
+
+        for (auto& thread : handedOver)
             thread.join();
 
         std::lock_guard<std::mutex> guard (lock);
@@ -80,26 +96,46 @@ public:
     }
 
 private:
-    // Those that have reported are at their very end: joining them takes no time.
-    void joinFinished()
+    using Worker = std::pair<std::uint64_t, std::thread>;
+
+    // Moves the workers that have reported from those running to those for the next worker.
+    void handOverFinished()
     {
-        for (const auto id : finished)
+        for (const auto serial : finished)
         {
-            const auto thread = std::find_if (running.begin(), running.end(),
-                                              [id] (const std::thread& t) { return t.get_id() == id; });
-            if (thread != running.end())
+            const auto worker = std::find_if (running.begin(), running.end(),
+                                              [serial] (const Worker& w) { return w.first == serial; });
+            if (worker != running.end())
             {
-                thread->join();
-                running.erase (thread);
+                ended.push_back (std::move (worker->second));
+                running.erase (worker);
             }
         }
 
         finished.clear();
     }
 
+    // Worker side: those that have reported are at their very end, however long their
+    // threads still take to go.
+    void joinEnded()
+    {
+        std::vector<std::thread> handedOver;
+        {
+            std::lock_guard<std::mutex> guard (lock);
+            handedOver.swap (ended);
+        }
+
+        for (auto& thread : handedOver)
+            thread.join();
+    }
+
     std::mutex lock;
-    std::vector<std::thread> running;
-    std::vector<std::thread::id> finished;
+    std::uint64_t started = 0;
+    std::vector<Worker> running;
+    // Serials of the running workers that have reported their end.
+    std::vector<std::uint64_t> finished;
+    // Threads of workers that have ended, for the next worker to join.
+    std::vector<std::thread> ended;
     std::vector<std::weak_ptr<BackgroundTransfer>> transfers;
 };
 

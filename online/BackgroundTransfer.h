@@ -27,7 +27,8 @@ public:
 
     using Work = std::function<void (BackgroundTransfer&)>;
 
-    // Runs `work` on a new thread with that name and returns the transfer it shares.
+    // Runs `work` on a new thread with that name and returns the transfer it shares. Returns
+    // at once: it never waits for an earlier worker's thread to go.
     static std::shared_ptr<BackgroundTransfer> launch (const juce::String& threadName, Work work);
 
     // Worker side. The reply to a GET of the address (with its body for status 200 only), or

@@ -7,8 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -328,6 +332,81 @@ TEST (AsyncHttpStringGet, ManyRequestsDestroyedAtOnceDeliverNothing)
 
     WidgetTest::runTimersDueWithin (2000);
     EXPECT_TRUE (log.results.isEmpty());
+}
+
+// A worker's thread may take its time to go after its work is done, as one does that the
+// system leaves without a core for a while; here its last thread-local object holds it until
+// the test lets it go, or for a transfer's stall limit. Starting the next transfer does not
+// wait for it; waiting for every worker does.
+TEST (BackgroundTransfer, StartingNeverWaitsForAnEarlierWorkerThatIsStillGoing)
+{
+    // The worker's last moments, as the test sees them.
+    struct Hold
+    {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool going = false, letGo = false, gone = false;
+
+        void set (bool& flag)
+        {
+            {
+                std::lock_guard<std::mutex> guard (lock);
+                flag = true;
+            }
+            changed.notify_all();
+        }
+
+        bool waitFor (const bool& flag, int milliseconds)
+        {
+            std::unique_lock<std::mutex> guard (lock);
+            return changed.wait_for (guard, std::chrono::milliseconds (milliseconds), [&flag] { return flag; });
+        }
+    };
+
+    struct HeldAtThreadExit
+    {
+        Hold* hold = nullptr;
+
+        ~HeldAtThreadExit()
+        {
+            hold->set (hold->going);
+            hold->waitFor (hold->letGo, BackgroundTransfer::stallLimitMs);
+            hold->set (hold->gone);
+        }
+    };
+
+    Hold hold;
+
+    // Whatever fails below, the worker is let go and joined before `hold` goes.
+    struct LetGoAtEnd
+    {
+        Hold& hold;
+
+        ~LetGoAtEnd()
+        {
+            hold.set (hold.letGo);
+            BackgroundTransfer::waitForAllWorkers();
+        }
+    } letGoAtEnd { hold };
+
+    BackgroundTransfer::launch ("HeldAtExit", [&hold] (BackgroundTransfer&) {
+        thread_local HeldAtThreadExit held;
+        held.hold = &hold;
+    });
+
+    ASSERT_TRUE (hold.waitFor (hold.going, 60000));
+
+    EXPECT_LT (millisecondsFor ([] { BackgroundTransfer::launch ("Next", [] (BackgroundTransfer&) {}); }),
+               (double) BackgroundTransfer::stallLimitMs / 2);
+
+    std::thread lettingGo ([&hold] {
+        std::this_thread::sleep_for (std::chrono::milliseconds (200));
+        hold.set (hold.letGo);
+    });
+
+    BackgroundTransfer::waitForAllWorkers();
+    EXPECT_TRUE (hold.waitFor (hold.gone, 0));
+    lettingGo.join();
 }
 
 // Redirects lead only to plain web addresses, at most five in a row; one that is refused is

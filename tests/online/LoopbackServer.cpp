@@ -96,7 +96,7 @@ LoopbackServer::~LoopbackServer()
         stopped = true;
     }
 
-    stopping.notify_all();
+    wake.notify_all();
     server->stop();
     thread.join();
 }
@@ -131,6 +131,16 @@ size_t LoopbackServer::bytesSent (const std::string& path) const
     std::lock_guard<std::mutex> guard (lock);
     const auto found = records.find (path);
     return found == records.end() ? 0 : found->second.bytesSent;
+}
+
+void LoopbackServer::releaseStalls()
+{
+    {
+        std::lock_guard<std::mutex> guard (lock);
+        stallsReleased = true;
+    }
+
+    wake.notify_all();
 }
 
 std::string LoopbackServer::closedPortRoot()
@@ -173,9 +183,9 @@ bool LoopbackServer::waitUnlessStopping (int milliseconds)
 
     if (milliseconds < 0)
     {
-        stopping.wait (guard, [this] { return stopped; });
-        return false;
+        wake.wait (guard, [this] { return stopped || stallsReleased; });
+        return ! stopped;
     }
 
-    return ! stopping.wait_for (guard, std::chrono::milliseconds (milliseconds), [this] { return stopped; });
+    return ! wake.wait_for (guard, std::chrono::milliseconds (milliseconds), [this] { return stopped; });
 }

@@ -31,7 +31,7 @@ public:
         std::string body;
         std::string contentType = "text/plain";
         std::string location; // a "Location" header, for redirects
-        int delayMs = 0; // before the reply; -1 waits until the server stops
+        int delayMs = 0; // before the reply; -1 waits until the server stops (or releaseStalls)
         Body kind = Body::whole;
         size_t piece = 16384;
         int pauseMs = 0;
@@ -51,6 +51,10 @@ public:
     bool clientLeft (const std::string& path) const;
     // Bytes of a trickled or endless body that were sent.
     size_t bytesSent (const std::string& path) const;
+
+    // Lets the replies that wait until the server stops go out now, as their routes say, and
+    // later ones at once.
+    void releaseStalls();
 
     // The root of a port on 127.0.0.1 where nothing listens.
     static std::string closedPortRoot();
@@ -74,8 +78,9 @@ private:
     int port = 0;
 
     mutable std::mutex lock;
-    std::condition_variable stopping;
+    std::condition_variable wake;
     bool stopped = false;
+    bool stallsReleased = false;
     std::map<std::string, Route> routes;
     std::map<std::string, Record> records;
 };

@@ -685,75 +685,52 @@ TEST (OrbNotificationSystem, TheBadgeShowsItsCountOr999Plus)
     EXPECT_TRUE (writeReviewPicture ("online/bell-badges", sheet));
 }
 
-// Milliseconds that ten lives of what `make` makes take, each dropped once its request has
-// reached the route: the making and the dropping, not the wait between.
+// The processor makes a checker when it is made and drops it when it goes: neither may wait
+// for the network. The server takes the request and never answers, so a transfer of it ends
+// only at its stall limit, and whatever waited for it would take about that long; the bound is
+// half of it, which no slow machine reaches in the milliseconds that the work takes. The first
+// life, unmeasured, does what only the first does (the display's connection, the data folder).
 template <typename Make>
-double tenLifetimes (const LoopbackServer& server, const std::string& route, Make&& make)
+void makingAndDroppingNeverWaitsForAStallingServer (Make&& make)
 {
-    const auto before = server.requestCount (route);
-    double total = 0.0;
+    LoopbackServer server;
+    const std::string route = "/stalling/check_notifications.asp";
+    auto never = LoopbackServer::text ("");
+    never.delayMs = -1;
+    server.setRoute (route, never);
+    const auto root = toJuce (server.root() + "stalling/");
+    const auto aWaitForTheServer = (double) BackgroundTransfer::stallLimitMs / 2;
 
-    for (int i = 1; i <= 10; ++i)
+    for (int i = 0; i <= 10; ++i)
     {
-        decltype (make()) made;
-        total += millisecondsFor ([&] { made = make(); });
-        EXPECT_TRUE (pumpMessagesUntil ([&] { return server.requestCount (route) == before + i; }));
-        total += millisecondsFor ([&] { made.reset(); });
+        decltype (make (root)) made;
+        const auto making = millisecondsFor ([&] { made = make (root); });
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return server.requestCount (route) == i + 1; }));
+        const auto dropping = millisecondsFor ([&] { made.reset(); });
+
+        if (i > 0)
+        {
+            EXPECT_LT (making, aWaitForTheServer) << "life " << i;
+            EXPECT_LT (dropping, aWaitForTheServer) << "life " << i;
+        }
     }
 
-    return total;
+    // The cancelled workers end on their own, long before their stall limit.
+    EXPECT_LT (millisecondsFor ([] { BackgroundTransfer::waitForAllWorkers(); }), aWaitForTheServer);
 }
 
-// A server that answers the news at once under "answering/" and never under "stalling/".
-struct AnsweringAndStallingServer
-{
-    AnsweringAndStallingServer()
-    {
-        auto never = LoopbackServer::text ("");
-        never.delayMs = -1;
-        server.setRoute ("/stalling/check_notifications.asp", never);
-        server.setRoute ("/answering/check_notifications.asp", LoopbackServer::text (newsReply ({ entryWithId (1) })));
-    }
-
-    juce::String root (const std::string& name) const { return toJuce (server.root() + name + "/"); }
-
-    LoopbackServer server;
-};
-
-// The processor makes a checker when it is made and drops it when it goes: neither may wait
-// for the network. Made and dropped against a server that never answers, it takes no longer
-// than against one that answers at once (the bound is generous; the work is milliseconds).
 TEST (OrbNotificationSystem, MakingAndDroppingItNeverWaitsForTheServer)
 {
-    AnsweringAndStallingServer makers;
     TemporaryFolder folder;
-
-    const auto lifetimes = [&] (const std::string& name) {
-        return tenLifetimes (makers.server, "/" + name + "/check_notifications.asp",
-                             [&] { return std::make_unique<OrbNotificationSystem> (folder.path(), makers.root (name)); });
-    };
-
-    const auto answering = lifetimes ("answering");
-    const auto stalling = lifetimes ("stalling");
-
-    EXPECT_LT (stalling, 2.0 * answering + 250.0) << "stalling " << stalling << " ms, answering " << answering << " ms";
-    BackgroundTransfer::waitForAllWorkers();
+    makingAndDroppingNeverWaitsForAStallingServer ([&] (const juce::String& root) {
+        return std::make_unique<OrbNotificationSystem> (folder.path(), root);
+    });
 }
 
 // The same for whole processors, as a host makes and drops them while it scans or loads.
-TEST (PluginProjectAudioProcessor, IsMadeAndDroppedAsFastWhileTheServerStalls)
+TEST (PluginProjectAudioProcessor, IsMadeAndDroppedWithoutWaitingForTheServer)
 {
-    AnsweringAndStallingServer makers;
-
-    const auto lifetimes = [&] (const std::string& name) {
-        return tenLifetimes (makers.server, "/" + name + "/check_notifications.asp",
-                             [&] { return std::make_unique<PluginProjectAudioProcessor> (makers.root (name)); });
-    };
-
-    lifetimes ("answering"); // the first processor makes the data folder and its files
-    const auto answering = lifetimes ("answering");
-    const auto stalling = lifetimes ("stalling");
-
-    EXPECT_LT (stalling, 2.0 * answering + 250.0) << "stalling " << stalling << " ms, answering " << answering << " ms";
-    BackgroundTransfer::waitForAllWorkers();
+    makingAndDroppingNeverWaitsForAStallingServer ([] (const juce::String& root) {
+        return std::make_unique<PluginProjectAudioProcessor> (root);
+    });
 }

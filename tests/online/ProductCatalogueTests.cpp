@@ -501,10 +501,12 @@ TEST (ProductCatalogue, ClosedWhileDownloadingDrawsNothing)
     LoopbackServer server;
     std::vector<std::string> slowEntries, quickEntries;
 
+    // The slow pictures come once the catalogue has gone: one that came after a delay could,
+    // on a busy machine, come before.
     for (int i = 0; i < 6; ++i)
     {
         const auto name = std::to_string (i) + ".png";
-        server.setRoute ("/slow/" + name, picture (pngOf (640, 320, red), 400));
+        server.setRoute ("/slow/" + name, picture (pngOf (640, 320, red), -1));
         server.setRoute ("/quick/" + name, picture (pngOf (640, 320, red)));
         slowEntries.push_back (entry (i, "slow/" + name, "Slow"));
         quickEntries.push_back (entry (i, "quick/" + name, "Quick"));
@@ -526,6 +528,7 @@ TEST (ProductCatalogue, ClosedWhileDownloadingDrawsNothing)
     // It does not wait for the network (the limit only tells that from a wait for the
     // transfer's stall limit; the benchmarks time it).
     EXPECT_LT (millisecondsFor ([&] { slow.catalogue.reset(); }), (double) BackgroundTransfer::stallLimitMs / 2);
+    server.releaseStalls();
 
     // Every picture is downloaded and its hand-over posted before the catalogue goes.
     std::unique_ptr<juce::Image> quickStrip;
