@@ -16,9 +16,11 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <random>
 #include <string>
 #include <thread>
@@ -541,6 +543,38 @@ TEST (DeclickFader, UnderFloodFromAnotherThreadTheLastJobWins)
     EXPECT_GE (fader.getGain(), 1.0f);
 }
 
+// A round number handed from one thread to another. The waiter spins first, so that on an idle
+// machine it sees the round at once, then sleeps: on a busy one a thread that only spins holds
+// its core until its slice ends, and each hand-over waited a slice for the other thread.
+class Round
+{
+public:
+    void set (int round)
+    {
+        {
+            const std::lock_guard<std::mutex> hold (lock);
+            value.store (round, std::memory_order_release);
+        }
+
+        changed.notify_one();
+    }
+
+    void waitFor (int round)
+    {
+        for (int spin = 0; spin < 20000; ++spin)
+            if (value.load (std::memory_order_acquire) >= round)
+                return;
+
+        std::unique_lock<std::mutex> hold (lock);
+        changed.wait (hold, [&] { return value.load (std::memory_order_acquire) >= round; });
+    }
+
+private:
+    std::atomic<int> value { 0 };
+    std::mutex lock;
+    std::condition_variable changed;
+};
+
 // prepare on one thread while another adds a job, over many rounds: the job goes with the
 // ones prepare clears, or it runs after the countdown it started; it never waits in the
 // fader for a later job to start one.
@@ -552,17 +586,14 @@ TEST (DeclickFader, AJobAddedWhilePrepareRunsNeverWaitsWithoutACountdown)
     DeclickFader fader;
     fader.prepare (rate);
     JobLog log, marker;
-    std::atomic<int> go { 0 }, added { 0 };
+    Round go, added;
 
     std::thread producer ([&] {
         for (int round = 1; round <= rounds; ++round)
         {
-            while (go.load (std::memory_order_acquire) < round)
-            {
-            }
-
+            go.waitFor (round);
             fader.addJob (log.job ((float) round));
-            added.store (round, std::memory_order_release);
+            added.set (round);
         }
     });
 
@@ -570,7 +601,7 @@ TEST (DeclickFader, AJobAddedWhilePrepareRunsNeverWaitsWithoutACountdown)
 
     for (int round = 1; round <= rounds; ++round)
     {
-        go.store (round, std::memory_order_release);
+        go.set (round);
 
         // The other thread sees the start some time later: a delay that changes from round
         // to round moves prepare across the span of its addJob.
@@ -580,8 +611,7 @@ TEST (DeclickFader, AJobAddedWhilePrepareRunsNeverWaitsWithoutACountdown)
 
         fader.prepare (rate);
 
-        while (added.load (std::memory_order_acquire) < round)
-            std::this_thread::yield();
+        added.waitFor (round);
 
         const auto before = log.runs.size();
         runFader (fader, log, window);
