@@ -9,10 +9,8 @@
 #include <dlfcn.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <system_error>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace
@@ -41,20 +39,16 @@ public:
                          transfers.end());
         transfers.push_back (transfer);
 
-        // Room first: a thread made and then not kept would end the program.
-        running.reserve (running.size() + 1);
-
         // A system out of threads runs no transfer; its owner hears nothing and times out.
         // Those handed over stay for the next worker, or for joinAll.
         try
         {
-            const auto serial = ++started;
-            running.emplace_back (serial, std::thread ([this, serial, body = std::move (body)] {
+            running.emplace_back ([this, body = std::move (body)] {
                 joinEnded();
                 body();
                 std::lock_guard<std::mutex> done (lock);
-                finished.push_back (serial);
-            }));
+                finished.push_back (std::this_thread::get_id());
+            });
         }
         catch (const std::system_error&)
         {
@@ -77,38 +71,34 @@ public:
     // A worker that is joined has joined those it took over first.
     void joinAll()
     {
-        std::vector<Worker> all;
-        std::vector<std::thread> handedOver;
+        std::vector<std::thread> all, handedOver;
         {
             std::lock_guard<std::mutex> guard (lock);
             all.swap (running);
             handedOver.swap (ended);
         }
 
-        for (auto& worker : all)
-            worker.second.join();
-
-        for (auto& thread : handedOver)
-            thread.join();
+        for (auto* threads : { &all, &handedOver })
+            for (auto& thread : *threads)
+                thread.join();
 
         std::lock_guard<std::mutex> guard (lock);
         finished.clear();
     }
 
 private:
-    using Worker = std::pair<std::uint64_t, std::thread>;
-
     // Moves the workers that have reported from those running to those for the next worker.
     void handOverFinished()
     {
-        for (const auto serial : finished)
+        // An id stays the thread's until it is joined, so it names that worker alone.
+        for (const auto id : finished)
         {
-            const auto worker = std::find_if (running.begin(), running.end(),
-                                              [serial] (const Worker& w) { return w.first == serial; });
-            if (worker != running.end())
+            const auto thread = std::find_if (running.begin(), running.end(),
+                                              [id] (const std::thread& t) { return t.get_id() == id; });
+            if (thread != running.end())
             {
-                ended.push_back (std::move (worker->second));
-                running.erase (worker);
+                ended.push_back (std::move (*thread));
+                running.erase (thread);
             }
         }
 
@@ -130,10 +120,9 @@ private:
     }
 
     std::mutex lock;
-    std::uint64_t started = 0;
-    std::vector<Worker> running;
-    // Serials of the running workers that have reported their end.
-    std::vector<std::uint64_t> finished;
+    std::vector<std::thread> running;
+    // Ids of the running workers that have reported their end.
+    std::vector<std::thread::id> finished;
     // Threads of workers that have ended, for the next worker to join.
     std::vector<std::thread> ended;
     std::vector<std::weak_ptr<BackgroundTransfer>> transfers;

@@ -31,8 +31,6 @@ public:
     // Opens the saved setup, which may be none.
     void open (std::unique_ptr<juce::XmlElement> savedSetup, Opener opener);
 
-    void stopLookingAgain() { stopTimer(); }
-
     // The device manager's state to save: while a stand-in plays, the chosen device with the
     // MIDI devices of now.
     std::unique_ptr<juce::XmlElement> createStateXml() const;

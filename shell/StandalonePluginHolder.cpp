@@ -49,7 +49,6 @@ StandalonePluginHolder::StandalonePluginHolder (juce::PropertySet* settingsToUse
 StandalonePluginHolder::~StandalonePluginHolder()
 {
     stopTimer();
-    chosenDevice.stopLookingAgain();
     deletePlugin();
     saveAudioDeviceState();
     deviceManager.removeMidiInputDeviceCallback ({}, &player);
